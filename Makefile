@@ -1,0 +1,37 @@
+# The two commands: `make run` and `make test`. Each installs what is missing
+# (scripts/setup.sh, as root or through sudo), configures and builds.
+PRESET ?= default
+BUILD := build/$(PRESET)
+RUN_DIR := $(BUILD)/run
+
+.PHONY: run test setup build sanitize clang release clean
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET)
+
+# ZEB on the demo pack, in a working folder of its own so extracted files land there.
+run: build
+	@mkdir -p $(RUN_DIR)
+	@test -f $(RUN_DIR)/demo.pak || cp $(BUILD)/demo.pak $(RUN_DIR)/demo.pak
+	cd $(RUN_DIR) && ../zeb $(ZEB_OPTIONS) demo.pak
+
+# Every test, in the normal build and under the sanitizers.
+test: build
+	ctest --preset $(PRESET)
+	$(MAKE) --no-print-directory sanitize
+
+sanitize: setup
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize
+
+clang release: setup
+	cmake --preset $@
+	cmake --build --preset $@
+
+clean:
+	rm -rf build

@@ -1,0 +1,211 @@
+// The console library: text windows over video memory, after the DOS-era conio.
+// "\r" goes to the window's first column, "\n" one row down in the same column, text
+// wraps at the window's right edge, and the window scrolls up at its bottom row.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/pc.h"
+#include "platform/teletype.h"
+
+namespace {
+
+Machine& console_machine() {
+  Machine& m = current_machine();
+  m.activity();
+  m.touch_display();
+  return m;
+}
+
+void console_put(Machine& m, uint8_t c) {
+  Machine::Console& con = m.console;
+  Vga& vga = m.vga();
+  int x = vga.cursor_col + 1, y = vga.cursor_row + 1;  // 1-based screen position
+  switch (c) {
+    case '\a':
+      break;
+    case '\b':
+      if (x > con.left) --x;
+      break;
+    case '\n':
+      ++y;
+      break;
+    case '\r':
+      x = con.left;
+      break;
+    default: {
+      uint8_t* cell = m.text_memory() + ((y - 1) * 80 + (x - 1)) * 2;
+      cell[0] = c;
+      cell[1] = con.attribute;
+      if (++x > con.right) {
+        x = con.left;
+        ++y;
+      }
+    }
+  }
+  if (y > con.bottom) {
+    scroll_up(m, con.left - 1, con.top - 1, con.right - 1, con.bottom - 1, con.attribute);
+    y = con.bottom;
+  }
+  vga.cursor_col = uint8_t(x - 1);
+  vga.cursor_row = uint8_t(y - 1);
+}
+
+// The cursor kept inside the window, as every console call leaves it.
+void clamp_cursor(Machine& m) {
+  Machine::Console& con = m.console;
+  Vga& vga = m.vga();
+  const int x = vga.cursor_col + 1, y = vga.cursor_row + 1;
+  if (x < con.left || x > con.right || y < con.top || y > con.bottom) {
+    vga.cursor_col = uint8_t(con.left - 1);
+    vga.cursor_row = uint8_t(con.top - 1);
+  }
+}
+
+}  // namespace
+
+void window(int left, int top, int right, int bottom) {
+  Machine& m = console_machine();
+  if (left < 1 || top < 1 || right > 80 || bottom > 25 || left > right || top > bottom) return;
+  m.console.left = left;
+  m.console.top = top;
+  m.console.right = right;
+  m.console.bottom = bottom;
+  m.vga().cursor_col = uint8_t(left - 1);
+  m.vga().cursor_row = uint8_t(top - 1);
+}
+
+void gotoxy(int x, int y) {
+  Machine& m = console_machine();
+  const Machine::Console& con = m.console;
+  const int sx = con.left + x - 1, sy = con.top + y - 1;
+  if (x < 1 || y < 1 || sx > con.right || sy > con.bottom) return;
+  m.vga().cursor_col = uint8_t(sx - 1);
+  m.vga().cursor_row = uint8_t(sy - 1);
+}
+
+int wherex() {
+  Machine& m = console_machine();
+  clamp_cursor(m);
+  return m.vga().cursor_col + 1 - m.console.left + 1;
+}
+
+int wherey() {
+  Machine& m = console_machine();
+  clamp_cursor(m);
+  return m.vga().cursor_row + 1 - m.console.top + 1;
+}
+
+void clrscr() {
+  Machine& m = console_machine();
+  const Machine::Console& con = m.console;
+  uint8_t* text = m.text_memory();
+  for (int y = con.top; y <= con.bottom; ++y)
+    for (int x = con.left; x <= con.right; ++x) {
+      text[((y - 1) * 80 + x - 1) * 2] = ' ';
+      text[((y - 1) * 80 + x - 1) * 2 + 1] = con.attribute;
+    }
+  m.vga().cursor_col = uint8_t(con.left - 1);
+  m.vga().cursor_row = uint8_t(con.top - 1);
+}
+
+void clreol() {
+  Machine& m = console_machine();
+  clamp_cursor(m);
+  uint8_t* text = m.text_memory();
+  const int y = m.vga().cursor_row;
+  for (int x = m.vga().cursor_col; x <= m.console.right - 1; ++x) {
+    text[(y * 80 + x) * 2] = ' ';
+    text[(y * 80 + x) * 2 + 1] = m.console.attribute;
+  }
+}
+
+void textcolor(int color) {
+  Machine& m = console_machine();
+  m.console.attribute = uint8_t((m.console.attribute & 0x70) | (color & 0x8F));
+}
+
+void textbackground(int color) {
+  Machine& m = console_machine();
+  m.console.attribute = uint8_t((m.console.attribute & 0x8F) | ((color & 0x07) << 4));
+}
+
+void textattr(int attribute) { console_machine().console.attribute = uint8_t(attribute); }
+
+int putch(int c) {
+  Machine& m = console_machine();
+  clamp_cursor(m);
+  console_put(m, uint8_t(c));
+  return c & 0xFF;
+}
+
+int cputs(const char* text) {
+  Machine& m = console_machine();
+  clamp_cursor(m);
+  int last = 0;
+  for (const char* p = text; *p; ++p) {
+    console_put(m, uint8_t(*p));
+    last = uint8_t(*p);
+  }
+  return last;
+}
+
+int cprintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(size_t(n > 0 ? n : 0) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  va_end(args);
+  Machine& m = console_machine();
+  clamp_cursor(m);
+  // Every byte goes out, a NUL from "%c" included.
+  for (int i = 0; i < n; ++i) console_put(m, uint8_t(text[size_t(i)]));
+  return n;
+}
+
+int getch() {
+  Machine& m = current_machine();
+  m.activity();
+  if (m.console.pending_scan >= 0) {
+    const int scan = m.console.pending_scan;
+    m.console.pending_scan = -1;
+    return scan;
+  }
+  const Key k = m.read_key();
+  if (k.character == 0 || (k.character == 0xE0 && k.scan != 0)) {
+    m.console.pending_scan = k.scan;
+    return 0;
+  }
+  return k.character;
+}
+
+int kbhit() {
+  Machine& m = current_machine();
+  m.activity();
+  if (m.console.pending_scan >= 0) return 1;
+  return m.key_available() ? 1 : 0;
+}
+
+void cread_word(char* destination, size_t capacity) {
+  size_t length = 0;
+  for (;;) {
+    int c = getch();
+    if (c == 0) {  // an extended key is no part of a word
+      getch();
+      continue;
+    }
+    putch(c);  // echoed as typed; Enter comes out as a carriage return
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (blank) {
+      if (length == 0) continue;
+      break;
+    }
+    if (length + 1 < capacity) destination[length++] = char(c);
+  }
+  if (capacity > 0) destination[length < capacity ? length : capacity - 1] = '\0';
+}

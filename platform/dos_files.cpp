@@ -1,0 +1,264 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+std::string dos_to_host_path(const std::string& dos_path, const std::string& cwd) {
+  std::string p = dos_path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  bool absolute = false;
+  if (p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
+    p.erase(0, 2);
+  }
+  if (!p.empty() && p[0] == '/') absolute = true;
+  std::string joined = absolute ? p : (cwd == "/" ? "/" + p : cwd + "/" + p);
+  // Normalise: drop empty and "." components, resolve "..".
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= joined.size()) {
+    size_t j = joined.find('/', i);
+    if (j == std::string::npos) j = joined.size();
+    std::string part = joined.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (auto& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Finds an entry of `dir` whose name equals `name` without regard to case.
+std::string match_without_case(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
+  if (!d) return {};
+  std::vector<std::string> found;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0) found.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  if (found.empty()) return {};
+  std::sort(found.begin(), found.end());
+  return found.front();
+}
+
+}  // namespace
+
+DosFiles::DosFiles() {
+  char buffer[PATH_MAX];
+  cwd_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
+}
+
+DosFiles::~DosFiles() { close_all(); }
+
+std::string DosFiles::host_path(const char* dos_path) const {
+  const std::string plain = dos_to_host_path(dos_path ? dos_path : "", cwd_);
+  if (exists(plain)) return plain;
+  // Walk the components, taking an existing entry of another case where there is one.
+  std::string out;
+  size_t i = 1;
+  while (i <= plain.size()) {
+    size_t j = plain.find('/', i);
+    if (j == std::string::npos) j = plain.size();
+    const std::string part = plain.substr(i, j - i);
+    std::string candidate = out + "/" + part;
+    if (!exists(candidate)) {
+      const std::string other = match_without_case(out, part);
+      if (!other.empty()) candidate = out + "/" + other;
+    }
+    out = candidate;
+    i = j + 1;
+  }
+  return out.empty() ? "/" : out;
+}
+
+DosFiles::File* DosFiles::find(int16_t handle) {
+  auto it = files_.find(handle);
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+int16_t DosFiles::add(int fd, uint8_t mode) {
+  for (int16_t h = FIRST_HANDLE; h <= LAST_HANDLE; ++h) {
+    if (!files_.count(h)) {
+      files_[h] = File{fd, mode};
+      return h;
+    }
+  }
+  ::close(fd);  // too many open files
+  return -1;
+}
+
+int16_t DosFiles::open(const char* path, uint8_t mode) {
+  if (mode > DOS_READ_WRITE) return -1;
+  const std::string host = host_path(path);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  // DOS attributes: a file without the owner's write bit is read-only, without the
+  // owner's read bit unreadable, whoever runs the program.
+  if (mode != DOS_WRITE && !(st.st_mode & S_IRUSR)) return -1;
+  if (mode != DOS_READ && !(st.st_mode & S_IWUSR)) return -1;
+  const int flags = mode == DOS_READ ? O_RDONLY : mode == DOS_WRITE ? O_WRONLY : O_RDWR;
+  const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return -1;
+  return add(fd, mode);
+}
+
+int16_t DosFiles::create(const char* path) {
+  ++creates;
+  if (faults.fail_create_at >= 0 && creates == faults.fail_create_at) return -1;
+  const std::string host = host_path(path);
+  struct stat st;
+  if (::stat(host.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) return -1;
+  const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  return add(fd, DOS_WRITE);
+}
+
+int32_t DosFiles::read(int16_t handle, void* buffer, uint16_t count) {
+  File* f = find(handle);
+  if (!f || f->mode == DOS_WRITE) return -1;
+  ++reads;
+  if (faults.short_read_at >= 0 && reads == faults.short_read_at) return 0;
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(f->fd, static_cast<char*>(buffer) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return done ? int32_t(done) : -1;
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  return int32_t(done);
+}
+
+int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
+  File* f = find(handle);
+  if (!f || f->mode == DOS_READ) return -1;
+  ++writes;
+  if (faults.fail_write_at >= 0 && writes == faults.fail_write_at) return -1;
+  size_t allowed = count;
+  if (faults.disk_free_bytes >= 0) {
+    const off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+    struct stat st;
+    ::fstat(f->fd, &st);
+    const int64_t growth = std::max<int64_t>(0, int64_t(pos) + count - int64_t(st.st_size));
+    if (growth > faults.disk_free_bytes) {
+      allowed = size_t(count - (growth - faults.disk_free_bytes));
+      faults.disk_free_bytes = 0;
+    } else {
+      faults.disk_free_bytes -= growth;
+    }
+  }
+  size_t done = 0;
+  while (done < allowed) {
+    const ssize_t n = ::write(f->fd, static_cast<const char*>(buffer) + done, allowed - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  if (kill_after_writes >= 0 && writes >= kill_after_writes) ::raise(SIGKILL);
+  if (done == 0 && count > 0) return -1;
+  return int32_t(done);
+}
+
+int32_t DosFiles::seek(int16_t handle, int32_t offset, int whence) {
+  File* f = find(handle);
+  if (!f) return -1;
+  const int w = whence == DOS_SEEK_CUR ? SEEK_CUR : whence == DOS_SEEK_END ? SEEK_END : SEEK_SET;
+  const off_t r = ::lseek(f->fd, off_t(offset), w);
+  if (r < 0 || r > INT32_MAX) return -1;
+  return int32_t(r);
+}
+
+int32_t DosFiles::length(int16_t handle) {
+  File* f = find(handle);
+  if (!f) return -1;
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0) return -1;
+  return st.st_size > INT32_MAX ? INT32_MAX : int32_t(st.st_size);
+}
+
+int DosFiles::close(int16_t handle) {
+  File* f = find(handle);
+  if (!f) return -1;
+  ::close(f->fd);
+  files_.erase(handle);
+  return 0;
+}
+
+int DosFiles::commit(int16_t handle) {
+  File* f = find(handle);
+  if (!f) return -1;
+  return ::fsync(f->fd) == 0 ? 0 : -1;
+}
+
+int DosFiles::unlink(const char* path) {
+  const std::string host = host_path(path);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return ::unlink(host.c_str()) == 0 ? 0 : -1;
+}
+
+int DosFiles::rename(const char* from, const char* to) {
+  return ::rename(host_path(from).c_str(), host_path(to).c_str()) == 0 ? 0 : -1;
+}
+
+void DosFiles::close_all() {
+  for (auto& [handle, f] : files_) ::close(f.fd);
+  files_.clear();
+}
+
+std::string DosFiles::current_directory_dos() const {
+  std::string d = cwd_.size() > 1 ? cwd_.substr(1) : "";
+  std::replace(d.begin(), d.end(), '/', '\\');
+  return d;
+}
+
+int DosFiles::change_directory(const char* path) {
+  const std::string host = host_path(path);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
+  cwd_ = host;
+  return 0;
+}
+
+int DosFiles::make_directory(const char* path) {
+  return ::mkdir(host_path(path).c_str(), 0777) == 0 ? 0 : -1;
+}
+
+void DosFiles::free_space(uint8_t drive, dfree* space) const {
+  *space = dfree{0, 0, 0, 0xFFFF};
+  if (drive > 26) return;  // no such drive: the invalid-drive mark
+  struct statvfs vfs;
+  if (::statvfs(cwd_.c_str(), &vfs) != 0) return;
+  const uint64_t cluster = std::max<uint64_t>(512, vfs.f_frsize);
+  uint64_t avail = uint64_t(vfs.f_bavail) * vfs.f_frsize / cluster;
+  uint64_t total = uint64_t(vfs.f_blocks) * vfs.f_frsize / cluster;
+  if (faults.disk_free_bytes >= 0) avail = uint64_t(faults.disk_free_bytes) / cluster;
+  // 32-bit figures: cap the cluster counts so that clusters x cluster size stays
+  // below 2 GB and a program multiplying them in 32 bits never wraps.
+  const uint64_t cap = uint64_t(INT32_MAX) / cluster;
+  space->df_avail = uint32_t(std::min(avail, cap));
+  space->df_total = uint32_t(std::min(total, cap));
+  space->df_bsec = 512;
+  space->df_sclus = uint32_t(cluster / 512);
+}

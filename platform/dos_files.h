@@ -1,0 +1,72 @@
+// DOS file services over host files: handles, DOS-form paths ('\' and '/' both
+// separate; a drive letter maps to the host root; names match without regard to
+// case, as on a DOS disk), current drive and directory, free space.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/pc.h"
+
+// Ways to make the file services fail on purpose, for tests of failure paths.
+struct DosFaults {
+  int64_t fail_write_at = -1;   // the nth write (counted from 1) fails; -1 never
+  int64_t fail_create_at = -1;  // the nth create fails
+  int64_t short_read_at = -1;   // the nth read gives 0 bytes
+  int64_t disk_free_bytes = -1; // when >= 0: free space reported, and writes past it fail
+};
+
+class DosFiles {
+ public:
+  static constexpr int16_t FIRST_HANDLE = 5;
+  static constexpr int16_t LAST_HANDLE = 254;
+
+  DosFiles();
+  ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  // The host path a DOS path names (existing components matched without case).
+  std::string host_path(const char* dos_path) const;
+
+  int16_t open(const char* path, uint8_t mode);
+  int16_t create(const char* path);
+  int32_t read(int16_t handle, void* buffer, uint16_t count);
+  int32_t write(int16_t handle, const void* buffer, uint16_t count);
+  int32_t seek(int16_t handle, int32_t offset, int whence);
+  int32_t length(int16_t handle);
+  int close(int16_t handle);
+  int commit(int16_t handle);
+  int unlink(const char* path);
+  int rename(const char* from, const char* to);
+  void close_all();
+  int open_count() const { return int(files_.size()); }
+
+  int current_drive() const { return 2; }  // C:
+  std::string current_directory_dos() const;  // without drive and leading '\'
+  const std::string& current_directory_host() const { return cwd_; }
+  int change_directory(const char* path);
+  int make_directory(const char* path);
+  void free_space(uint8_t drive, dfree* space) const;
+
+  DosFaults faults;
+  // Counts of the operations so far; a test-only option of the machine stops the
+  // process after the nth write (crash tests).
+  int64_t writes = 0, creates = 0, reads = 0;
+  int64_t kill_after_writes = -1;
+
+ private:
+  struct File {
+    int fd;
+    uint8_t mode;
+  };
+  File* find(int16_t handle);
+  int16_t add(int fd, uint8_t mode);
+  std::map<int16_t, File> files_;
+  std::string cwd_;
+};
+
+// Splits a DOS path into the host form before case matching: separators unified,
+// drive letter taken off, relative paths put under `cwd`.
+std::string dos_to_host_path(const std::string& dos_path, const std::string& cwd);

@@ -1,0 +1,23 @@
+// A front end shows the machine to a person or a test and feeds its keyboard: the
+// window, the terminal, or the headless one. The machine calls it at its waits.
+#pragma once
+
+#include <string>
+
+class Machine;
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // The program looked for a key and found the buffer empty; keys may arrive now.
+  virtual void input_wanted(Machine&) {}
+  // No key will ever come again (a key script that is used up).
+  virtual bool input_exhausted() const { return false; }
+  // Host events and presentation while the program waits, and at every frame start.
+  virtual void pump(Machine&) {}
+  virtual void frame(Machine&) {}
+  // The run ends with `status`; `reason` is set when the machine ended it.
+  virtual void finish(Machine&, int /*status*/, const std::string& /*reason*/) {}
+  // The machine's clock follows the host's (a person is watching) or is virtual.
+  virtual bool real_time() const { return false; }
+};

@@ -1,0 +1,214 @@
+#include "platform/machine.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+
+Machine* installed = nullptr;
+
+int64_t host_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// What the BIOS leaves on an IRQ vector nobody has taken: acknowledge and return.
+void default_irq_handler() { outp(Pic::COMMAND_PORT, 0x20); }
+void default_vector() {}
+
+}  // namespace
+
+Machine::Machine(MachineConfig config)
+    : config_(std::move(config)),
+      pic_([this] { irq_pending_ = pic_.deliverable() >= 0; }),
+      vga_(*this),
+      speaker_(audio_) {
+  ports_.attach(Pic::COMMAND_PORT, Pic::MASK_PORT, &pic_);
+  ports_.attach(Vga::DAC_READ_INDEX, Vga::DAC_DATA, &vga_);
+  ports_.attach(Vga::INPUT_STATUS, Vga::INPUT_STATUS, &vga_);
+  vectors_.fill(default_vector);
+  for (int irq = 0; irq < 8; ++irq) vectors_[Pic::VECTOR_BASE + irq] = default_irq_handler;
+  front_end_ = &null_front_end_;
+  host_start_ns_ = host_ns();
+
+  for (char** e = environ; e && *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq) environment_[std::string(*e, size_t(eq - *e))] = eq + 1;
+  }
+  if (!environment_.count("BLASTER") && !config_.blaster.empty()) environment_["BLASTER"] = config_.blaster;
+
+  schedule(frame_start(1), [this](Ticks deadline) { on_frame(deadline); });
+  // Text mode 03h, as the machine boots.
+  vga_.set_mode(0x03);
+}
+
+Machine::~Machine() {
+  if (installed == this) installed = nullptr;
+}
+
+Scheduler::EventId Machine::schedule(Ticks deadline, Scheduler::Callback callback) {
+  auto id = scheduler_.schedule(deadline, std::move(callback));
+  next_deadline_ = scheduler_.next_deadline();
+  return id;
+}
+
+void Machine::on_frame(Ticks deadline) {
+  ++frames_;
+  // Re-armed from its own deadline so the frame rate never drifts.
+  const uint64_t k = frame_at(deadline);
+  schedule(frame_start(k + 1), [this](Ticks d) { on_frame(d); });
+  front_end_->frame(*this);
+}
+
+void Machine::sync_host_clock() {
+  const Ticks host = Ticks(host_ns() - host_start_ns_);
+  if (host > now_) now_ = host;
+}
+
+void Machine::service() {
+  while (scheduler_.run_one(now_)) {
+  }
+  next_deadline_ = scheduler_.next_deadline();
+  deliver_interrupts();
+}
+
+void Machine::deliver_interrupts() {
+  if (in_service_) return;
+  while (interrupts_enabled_ && irq_pending_) {
+    const int irq = pic_.deliverable();
+    if (irq < 0) break;
+    pic_.acknowledge(irq);
+    // The CPU clears IF on entry and IRET restores it.
+    in_service_ = true;
+    interrupts_enabled_ = false;
+    vectors_[Pic::VECTOR_BASE + irq]();
+    interrupts_enabled_ = true;
+    in_service_ = false;
+  }
+}
+
+void Machine::set_interrupts_enabled(bool on) {
+  interrupts_enabled_ = on;
+  if (on) bus_cycle();
+}
+
+void Machine::host_sleep_until(Ticks t) {
+  // Sleep in short slices so the front end stays responsive.
+  for (;;) {
+    front_end_->pump(*this);
+    sync_host_clock();
+    if (now_ >= t || keyboard_.empty() == false) return;
+    const Ticks slice = std::min<Ticks>(t - now_, 5 * TICKS_PER_MS);
+    timespec ts{time_t(slice / TICKS_PER_SECOND), long(slice % TICKS_PER_SECOND)};
+    nanosleep(&ts, nullptr);
+  }
+}
+
+void Machine::idle_until(Ticks deadline) {
+  Ticks target = std::min(deadline, scheduler_.next_deadline());
+  if (target == NEVER) target = now_ + frame_start(1);
+  if (config_.real_time) {
+    host_sleep_until(target);
+  } else if (target > now_) {
+    now_ = target;
+  }
+  service();
+}
+
+void Machine::advance(Ticks duration) {
+  ++activity_;
+  const Ticks end = now() + duration;
+  while (now() < end) idle_until(end);
+  service();
+}
+
+uint8_t Machine::port_read(uint16_t port) {
+  now_ += PORT_READ_TICKS;
+  bus_cycle();
+  // The same value read from the same port again and again with nothing else in
+  // between: the program is polling. Let time pass until the port can change (or an
+  // event comes) instead of spinning through machine time.
+  if (port == last_read_port_ && activity_ == last_read_activity_) {
+    if (++read_repeats_ >= 2) {
+      const Ticks until = ports_.stable_until(port, now_);
+      if (until > now_) idle_until(until);
+    }
+  } else {
+    read_repeats_ = 0;
+  }
+  const uint8_t v = ports_.read(port);
+  if (v != last_read_value_) read_repeats_ = 0;
+  last_read_port_ = port;
+  last_read_value_ = v;
+  last_read_activity_ = activity_;
+  return v;
+}
+
+void Machine::port_write(uint16_t port, uint8_t value) {
+  ++activity_;
+  bus_cycle();
+  ports_.write(port, value);
+  bus_cycle();
+}
+
+void Machine::shared_read(const void* where, uint16_t value) {
+  now_ += SHARED_READ_TICKS;
+  if (where == last_shared_ && value == last_shared_value_ && activity_ == last_shared_activity_) {
+    idle_until(NEVER);  // nothing but an event can change it
+  }
+  last_shared_ = where;
+  last_shared_value_ = value;
+  last_shared_activity_ = activity_;
+}
+
+bool Machine::key_available() {
+  ++activity_;
+  bus_cycle();
+  if (!keyboard_.empty()) return true;
+  front_end_->input_wanted(*this);
+  if (!keyboard_.empty()) return false;  // typed just as the program looked: seen next time
+  if (front_end_->input_exhausted()) {
+    if (exhausted_since_ == NEVER) exhausted_since_ = now_;
+    if (now_ - exhausted_since_ >= config_.exhausted_grace)
+      exit(EXIT_INPUT_EXHAUSTED, "the key script is used up and the program waits for a key");
+  }
+  idle_until(NEVER);
+  return !keyboard_.empty();
+}
+
+Key Machine::read_key() {
+  ++activity_;
+  for (;;) {
+    bus_cycle();
+    if (!keyboard_.empty()) return keyboard_.pop();
+    front_end_->input_wanted(*this);
+    if (!keyboard_.empty()) continue;
+    if (front_end_->input_exhausted())
+      exit(EXIT_INPUT_EXHAUSTED, "the key script is used up and the program waits for a key");
+    idle_until(NEVER);
+  }
+}
+
+const char* Machine::getenv(const char* name) {
+  auto it = environment_.find(name ? name : "");
+  return it == environment_.end() ? nullptr : it->second.c_str();
+}
+
+void Machine::exit(int status, const std::string& reason) {
+  audio_.render_until(now_);
+  throw MachineExit{status, reason};
+}
+
+MachineScope::MachineScope(Machine& machine) : previous_(installed) { installed = &machine; }
+MachineScope::~MachineScope() { installed = previous_; }
+
+Machine& current_machine() {
+  if (!installed) std::abort();  // a program call with no machine installed
+  return *installed;
+}

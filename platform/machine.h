@@ -1,0 +1,172 @@
+// The machine: one object that owns all state of the emulated PC (memory, port bus,
+// clock and events, interrupt controller, VGA, keyboard buffer, speaker and audio
+// output, DOS files and environment, console). The DOS-era free functions of pc.h act
+// on the machine installed with MachineScope; a test makes a fresh one per case.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio_out.h"
+#include "platform/dos_files.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/memory.h"
+#include "platform/pc.h"
+#include "platform/pic.h"
+#include "platform/port_bus.h"
+#include "platform/scheduler.h"
+#include "platform/vga.h"
+
+// How a run ends from inside the machine: dos_exit, or the machine stopping the run.
+struct MachineExit {
+  int status;
+  std::string reason;  // empty for the program's own exit
+};
+
+struct MachineConfig {
+  bool real_time = false;
+  // The BLASTER variable the environment shows when the host sets none; empty for none.
+  std::string blaster = "A220 I5 D1 T3";
+  // How long a program may poll an empty keyboard after the key script is used up.
+  Ticks exhausted_grace = 2 * TICKS_PER_SECOND;
+};
+
+class Machine {
+ public:
+  static constexpr Ticks PORT_READ_TICKS = 1 * TICKS_PER_US;
+  static constexpr Ticks SHARED_READ_TICKS = 100;
+  static constexpr int EXIT_INPUT_EXHAUSTED = 124;
+
+  explicit Machine(MachineConfig config = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // ---- devices
+  ConventionalMemory& memory() { return memory_; }
+  PortBus& ports() { return ports_; }
+  Pic& pic() { return pic_; }
+  Vga& vga() { return vga_; }
+  KeyboardBuffer& keyboard() { return keyboard_; }
+  AudioOut& audio() { return audio_; }
+  Speaker& speaker() { return speaker_; }
+  DosFiles& files() { return files_; }
+  const MachineConfig& config() const { return config_; }
+  void set_front_end(FrontEnd* front_end) { front_end_ = front_end ? front_end : &null_front_end_; }
+  FrontEnd* front_end() const { return front_end_; }
+
+  // ---- time
+  Ticks now() {
+    if (config_.real_time) sync_host_clock();
+    return now_;
+  }
+  uint64_t frames() const { return frames_; }
+  Scheduler::EventId schedule(Ticks deadline, Scheduler::Callback callback);
+  void cancel(Scheduler::EventId id) { scheduler_.cancel(id); next_deadline_ = scheduler_.next_deadline(); }
+  // Lets time pass until `deadline` or the next event, whichever comes first, serving
+  // events and interrupts on the way. Virtual clock: a jump; real clock: a sleep.
+  void idle_until(Ticks deadline);
+  void advance(Ticks duration);  // a delay: time passes, events and interrupts are served
+
+  // ---- bus cycles and interrupts
+  void bus_cycle() {
+    if (config_.real_time) sync_host_clock();
+    if (now_ >= next_deadline_ || (interrupts_enabled_ && irq_pending_)) service();
+  }
+  uint8_t port_read(uint16_t port);
+  void port_write(uint16_t port, uint8_t value);
+  void shared_read(const void* where, uint16_t value);
+  void set_interrupts_enabled(bool on);
+  bool interrupts_enabled() const { return interrupts_enabled_; }
+  InterruptHandler vector(uint8_t n) const { return vectors_[n]; }
+  void set_vector(uint8_t n, InterruptHandler h) { vectors_[n] = h; }
+  // Any call of the program into the machine other than a port read: ends a poll.
+  void activity() { ++activity_; }
+
+  // ---- keyboard
+  bool key_available();   // the BIOS key-available test; a wait point when empty
+  Key read_key();         // waits for a key (INT 16h function 10h)
+  Key peek_key() const { return keyboard_.peek(); }
+  bool type_key(Key k) { return keyboard_.push(k); }  // from a front end
+
+  // ---- display
+  bool display_touched() const { return display_touched_; }
+  void touch_display() { display_touched_ = true; }
+  uint8_t* text_memory() { return memory_.at(0xB8000); }
+  uint8_t* graphics_memory() { return memory_.at(0xA0000); }
+
+  // Console library state (conio): the text window, 1-based inclusive, and colours.
+  struct Console {
+    int left = 1, top = 1, right = 80, bottom = 25;
+    uint8_t attribute = 0x07;
+    int pending_scan = -1;  // the second byte of an extended key for getch
+  } console;
+
+  // ---- environment and exit
+  const char* getenv(const char* name);
+  [[noreturn]] void exit(int status, const std::string& reason = {});
+
+ private:
+  void service();
+  void sync_host_clock();
+  void deliver_interrupts();
+  void host_sleep_until(Ticks t);
+  void on_frame(Ticks deadline);
+
+  MachineConfig config_;
+  ConventionalMemory memory_;
+  PortBus ports_;
+  Scheduler scheduler_;
+  Pic pic_;
+  Vga vga_;
+  KeyboardBuffer keyboard_;
+  AudioOut audio_;
+  Speaker speaker_;
+  DosFiles files_;
+  FrontEnd* front_end_ = nullptr;
+  // With no front end nobody types: a wait for a key ends the run.
+  struct NoKeyboard : FrontEnd {
+    bool input_exhausted() const override { return true; }
+  } null_front_end_;
+
+  Ticks now_ = 0;
+  Ticks next_deadline_ = NEVER;
+  int64_t host_start_ns_ = 0;
+  uint64_t frames_ = 0;
+  bool interrupts_enabled_ = true;
+  bool irq_pending_ = false;
+  bool in_service_ = false;
+  std::array<InterruptHandler, 256> vectors_{};
+
+  // Poll detection: a port read again and again with nothing else in between.
+  uint64_t activity_ = 0, last_read_activity_ = ~uint64_t(0);
+  uint32_t last_read_port_ = 0x10000;
+  uint8_t last_read_value_ = 0;
+  int read_repeats_ = 0;
+  const void* last_shared_ = nullptr;
+  uint16_t last_shared_value_ = 0;
+  uint64_t last_shared_activity_ = ~uint64_t(0);
+
+  Ticks exhausted_since_ = NEVER;
+  bool display_touched_ = false;
+  std::map<std::string, std::string> environment_;
+  std::string env_value_;
+};
+
+// Installs a machine for the free functions of pc.h for the scope's lifetime.
+class MachineScope {
+ public:
+  explicit MachineScope(Machine& machine);
+  ~MachineScope();
+  MachineScope(const MachineScope&) = delete;
+  MachineScope& operator=(const MachineScope&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+Machine& current_machine();

@@ -1,0 +1,36 @@
+// Intel 8259 programmable interrupt controller, the first one (IRQ 0-7, vectors 08h-0Fh).
+// Ports: 20h command (20h = non-specific end of interrupt; reads give the request
+// register), 21h interrupt mask (bit n set masks IRQ n).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/port_bus.h"
+
+class Pic : public PortDevice {
+ public:
+  static constexpr uint16_t COMMAND_PORT = 0x20, MASK_PORT = 0x21;
+  static constexpr uint8_t VECTOR_BASE = 0x08;
+
+  explicit Pic(std::function<void()> changed) : changed_(std::move(changed)) {}
+
+  // A device raises its line: the request stays until the PIC delivers it.
+  void raise(int irq);
+  // The IRQ the CPU would be interrupted by now, or -1.
+  int deliverable() const;
+  // The CPU takes the interrupt: request cleared, in service set.
+  void acknowledge(int irq);
+
+  uint8_t request() const { return irr_; }
+  uint8_t in_service() const { return isr_; }
+  uint8_t mask() const { return imr_; }
+
+  uint8_t read_port(uint16_t port) override;
+  void write_port(uint16_t port, uint8_t value) override;
+
+ private:
+  uint8_t irr_ = 0, isr_ = 0;
+  uint8_t imr_ = 0xB8;  // as DOS leaves it: timer, keyboard, cascade and floppy unmasked
+  std::function<void()> changed_;
+};

@@ -1,0 +1,216 @@
+#include "platform/run_program.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "platform/frontends/headless.h"
+#include "platform/key_script.h"
+#include "platform/machine.h"
+#include "platform/wav_capture.h"
+
+namespace {
+
+struct OptionSpec {
+  const char* name;
+  const char* env_suffix;
+  std::string MachineOptions::*field;
+  const char* help;
+};
+
+const OptionSpec OPTIONS[] = {
+    {"display", "DISPLAY", &MachineOptions::display, "window, terminal or headless (default: window where a display is\n"
+                                                     "                        available, else terminal, else headless)"},
+    {"keys", "KEYS", &MachineOptions::keys, "a key script to type (headless); - reads it from standard input"},
+    {"dump-dir", "DUMP_DIR", &MachineOptions::dump_dir, "where the key script's screen dumps go (default .)"},
+    {"audio-out", "AUDIO_OUT", &MachineOptions::audio_out, "capture the audio output to this WAV file"},
+    {"clock", "CLOCK", &MachineOptions::clock, "real or virtual (default: virtual when headless)"},
+    {"blaster", "BLASTER", &MachineOptions::blaster, "the BLASTER variable when the host sets none (default\n"
+                                                     "                        A220 I5 D1 T3); none for no variable"},
+};
+
+std::string env_name(const char* program, const char* suffix) {
+  std::string name;
+  for (const char* p = program; *p; ++p) name += char(std::toupper(static_cast<unsigned char>(*p)));
+  return name + "_" + suffix;
+}
+
+void print_options(const char* program) {
+  std::printf("Machine options (before the program's arguments; also from environment variables):\n");
+  for (const OptionSpec& o : OPTIONS)
+    std::printf("  --%s=VALUE\n                        %s [%s]\n", o.name, o.help, env_name(program, o.env_suffix).c_str());
+  std::printf("  --help                this text\n  --version             the version\n\n");
+}
+
+bool read_all(const std::string& path, std::string& text) {
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin.rdbuf()), std::istreambuf_iterator<char>());
+    return true;
+  }
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+std::string dos_program_path(const char* fallback) {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  std::string host = n > 0 ? std::string(buffer, size_t(n)) : std::string(fallback);
+  if (host.empty() || host[0] != '/') return fallback;
+  std::string dos = "C:" + host;
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  return dos;
+}
+
+bool has_window_display() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+}  // namespace
+
+bool parse_machine_options(const char* program, std::vector<std::string>& args, MachineOptions& options,
+                           std::string& error) {
+  for (const OptionSpec& o : OPTIONS) {
+    if (const char* v = std::getenv(env_name(program, o.env_suffix).c_str())) options.*o.field = v;
+  }
+  if (const char* v = std::getenv(env_name(program, "KILL_AFTER_WRITES").c_str())) options.kill_after_writes = std::atoll(v);
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a.rfind("--", 0) != 0) break;
+    if (a == "--help") {
+      options.help = true;
+      continue;
+    }
+    if (a == "--version") {
+      options.version = true;
+      continue;
+    }
+    const size_t eq = a.find('=');
+    const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    const std::string value = eq == std::string::npos ? "" : a.substr(eq + 1);
+    bool known = false;
+    for (const OptionSpec& o : OPTIONS) {
+      if (name == o.name) {
+        options.*o.field = value;
+        known = true;
+      }
+    }
+    if (name == "kill-after-writes") {  // test-only: crash tests stop the process here
+      options.kill_after_writes = std::atoll(value.c_str());
+      known = true;
+    }
+    if (!known || eq == std::string::npos) {
+      error = "unknown machine option " + a + " (see --help)";
+      return false;
+    }
+  }
+  args.erase(args.begin(), args.begin() + long(i));
+  if (!options.display.empty() && options.display != "window" && options.display != "terminal" &&
+      options.display != "headless") {
+    error = "--display takes window, terminal or headless";
+    return false;
+  }
+  if (!options.clock.empty() && options.clock != "real" && options.clock != "virtual") {
+    error = "--clock takes real or virtual";
+    return false;
+  }
+  return true;
+}
+
+int run_program(int argc, char** argv, const ProgramInfo& program) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  MachineOptions options;
+  std::string error;
+  if (!parse_machine_options(program.name, args, options, error)) {
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    return 2;
+  }
+  if (options.version) {
+    std::printf("%s %s\n", program.name, program.version);
+    return 0;
+  }
+
+  // Front end: the window and terminal front ends are not built yet; both fall back.
+  std::string display = options.display;
+  if (display.empty()) display = has_window_display() ? "window" : isatty(1) ? "terminal" : "headless";
+  if (display != "headless") {
+    if (!options.display.empty())
+      std::fprintf(stderr, "%s: the %s display is not available in this build; running headless\n", program.name,
+                   display.c_str());
+    display = "headless";
+  }
+
+  std::vector<ScriptItem> script;
+  if (!options.keys.empty()) {
+    std::string text;
+    if (!read_all(options.keys, text)) {
+      std::fprintf(stderr, "%s: cannot read the key script %s\n", program.name, options.keys.c_str());
+      return 2;
+    }
+    if (!parse_key_script(text, script, error)) {
+      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+      return 2;
+    }
+  }
+
+  MachineConfig config;
+  config.real_time = options.clock.empty() ? display != "headless" : options.clock == "real";
+  if (!options.blaster.empty()) config.blaster = options.blaster == "none" ? "" : options.blaster;
+  Machine machine(config);
+  MachineScope scope(machine);
+  machine.files().kill_after_writes = options.kill_after_writes;
+
+  HeadlessFrontEnd headless(std::move(script), options.dump_dir);
+  machine.set_front_end(&headless);
+  headless.start(machine);
+
+  std::unique_ptr<WavCapture> capture;
+  if (!options.audio_out.empty()) {
+    capture = std::make_unique<WavCapture>(options.audio_out, AudioOut::RATE_HZ);
+    if (!capture->ok()) {
+      std::fprintf(stderr, "%s: cannot write %s\n", program.name, options.audio_out.c_str());
+      return 2;
+    }
+    machine.audio().add_sink([&capture](const int16_t* s, size_t n) { capture->write(s, n); });
+  }
+
+  if (options.help) {
+    print_options(program.name);
+    program.print_usage();
+    return 0;
+  }
+
+  // As under DOS, the program's first argument is the full path of its own file.
+  std::vector<char*> program_argv;
+  std::vector<std::string> storage;
+  storage.push_back(dos_program_path(argv[0]));
+  storage.insert(storage.end(), args.begin(), args.end());
+  for (auto& s : storage) program_argv.push_back(s.data());
+  program_argv.push_back(nullptr);
+
+  int status = 0;
+  std::string reason;
+  try {
+    status = program.main(int(storage.size()), program_argv.data());
+  } catch (const MachineExit& e) {
+    status = e.status;
+    reason = e.reason;
+  }
+  machine.audio().render_until(machine.now());
+  machine.front_end()->finish(machine, status, reason);
+  if (capture) capture->close();
+  std::fflush(stdout);
+  return status;
+}

@@ -1,0 +1,30 @@
+// Runs a program on a new machine: takes the machine's options from the front of the
+// command line (and from environment variables), picks the front end, and gives the
+// program the rest of its arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramInfo {
+  const char* name;     // "zeb"
+  const char* version;  // "2.0"
+  void (*print_usage)();
+  int (*main)(int argc, char** argv);
+};
+
+struct MachineOptions {
+  std::string display;  // window, terminal, headless
+  std::string keys;     // a key script file, or "-" for standard input
+  std::string dump_dir;
+  std::string audio_out;
+  std::string clock;    // real, virtual; empty: by front end
+  std::string blaster;  // BLASTER when the host sets none; "none" for no variable
+  long long kill_after_writes = -1;
+  bool help = false, version = false;
+};
+
+// Takes the options off the front of argv; false and a message on a bad option.
+bool parse_machine_options(const char* program, std::vector<std::string>& args, MachineOptions& options,
+                           std::string& error);
+int run_program(int argc, char** argv, const ProgramInfo& program);

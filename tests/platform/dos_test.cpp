@@ -1,0 +1,179 @@
+// DOS services over host files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstring>
+
+#include "platform/dos_files.h"
+#include "platform/machine.h"
+#include "tests/platform/test_support.h"
+
+namespace {
+
+TEST(DosPaths, MapToHostPaths) {
+  struct Case {
+    const char* dos;
+    const char* host;
+  };
+  const Case cases[] = {
+      {"needed\\zeb.fnt", "/cwd/dir/needed/zeb.fnt"},
+      {"needed/zeb.fnt", "/cwd/dir/needed/zeb.fnt"},
+      {"C:\\QUAKE\\ID1", "/QUAKE/ID1"},
+      {"c:/quake\\id1\\pak0.pak", "/quake/id1/pak0.pak"},
+      {"D:rel\\x", "/cwd/dir/rel/x"},
+      {"\\root.pak", "/root.pak"},
+      {"a\\\\b//c", "/cwd/dir/a/b/c"},
+      {"..\\up.pak", "/cwd/up.pak"},
+      {"..\\..\\..\\..\\top", "/top"},
+      {".\\x\\.\\y", "/cwd/dir/x/y"},
+      {"C:\\", "/"},
+      {"", "/cwd/dir"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dos_to_host_path(c.dos, "/cwd/dir"), c.host) << c.dos;
+}
+
+TEST(DosFiles, ReadWriteSeekLengthAndCaseInsensitiveNames) {
+  TempDir dir;
+  Machine m;
+  MachineScope s(m);
+  ASSERT_EQ(dos_mkdir("Needed"), 0);
+  const int16_t h = dos_creat("NEEDED\\Data.Bin");
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(dos_write(h, "hello world", 11), 11);
+  EXPECT_EQ(dos_read(h, nullptr, 1), -1);  // created write-only
+  dos_close(h);
+  EXPECT_EQ(read_file(dir.file("Needed/Data.Bin")), "hello world");
+
+  const int16_t r = dos_open("needed\\DATA.BIN", DOS_READ_WRITE);
+  ASSERT_GE(r, 0);
+  EXPECT_EQ(dos_filelength(r), 11);
+  EXPECT_EQ(dos_lseek(r, 6, DOS_SEEK_SET), 6);
+  char buffer[16] = {};
+  EXPECT_EQ(dos_read(r, buffer, 16), 5);
+  EXPECT_STREQ(buffer, "world");
+  EXPECT_EQ(dos_tell(r), 11);
+  EXPECT_EQ(dos_read(r, buffer, 16), 0);
+  EXPECT_EQ(dos_lseek(r, 20, DOS_SEEK_SET), 20);
+  EXPECT_EQ(dos_write(r, "!", 1), 1);
+  EXPECT_EQ(dos_filelength(r), 21);
+  EXPECT_EQ(dos_close(r), 0);
+  EXPECT_EQ(dos_close(r), -1);
+  EXPECT_EQ(m.files().open_count(), 0);
+}
+
+TEST(DosFiles, RefusesDirectoriesMissingFilesAndReadOnlyFilesForWriting) {
+  TempDir dir;
+  Machine m;
+  MachineScope s(m);
+  dos_mkdir("sub");
+  EXPECT_EQ(dos_open("sub", DOS_READ), -1);
+  EXPECT_EQ(dos_open("missing.pak", DOS_READ), -1);
+  write_file(dir.file("ro.pak"), "PACK");
+  ::chmod(dir.file("ro.pak").c_str(), 0444);
+  EXPECT_EQ(dos_open("ro.pak", DOS_READ_WRITE), -1);
+  EXPECT_EQ(dos_creat("ro.pak"), -1);
+  const int16_t h = dos_open("ro.pak", DOS_READ);
+  EXPECT_GE(h, 0);
+  dos_close(h);
+  write_file(dir.file("secret"), "x");
+  ::chmod(dir.file("secret").c_str(), 0200);
+  EXPECT_EQ(dos_open("secret", DOS_READ), -1);
+}
+
+TEST(DosFiles, CurrentDirectoryAndDrive) {
+  TempDir dir;
+  Machine m;
+  MachineScope s(m);
+  EXPECT_EQ(getdisk(), 2);
+  dos_mkdir("quake");
+  ASSERT_EQ(dos_chdir("QUAKE"), 0);
+  char cwd[256];
+  getcurdir(0, cwd);
+  std::string expected = dir.path().substr(1) + "\\quake";
+  for (char& c : expected)
+    if (c == '/') c = '\\';
+  EXPECT_EQ(std::string(cwd), expected);
+  write_file(dir.file("quake/pak0.pak"), "x");
+  const int16_t h = dos_open("pak0.pak", DOS_READ);
+  EXPECT_GE(h, 0);
+  dos_close(h);
+  EXPECT_EQ(dos_chdir("nowhere"), -1);
+}
+
+TEST(DosFiles, FreeSpaceFiguresNeverWrapIn32Bits) {
+  TempDir dir;
+  Machine m;
+  MachineScope s(m);
+  for (int64_t free_bytes : {int64_t(-1), int64_t(0), int64_t(1) << 20, int64_t(10) << 40}) {
+    m.files().faults.disk_free_bytes = free_bytes;
+    dfree d;
+    getdfree(0, &d);
+    ASSERT_NE(d.df_sclus, 0xFFFFu);
+    const uint64_t product = uint64_t(d.df_avail) * d.df_bsec * d.df_sclus;
+    EXPECT_LE(product, uint64_t(INT32_MAX)) << free_bytes;
+    EXPECT_LE(uint64_t(d.df_total) * d.df_bsec * d.df_sclus, uint64_t(INT32_MAX));
+    if (free_bytes >= 0) EXPECT_EQ(product, std::min<uint64_t>(uint64_t(free_bytes), product)) << free_bytes;
+    if (free_bytes > INT32_MAX) EXPECT_GT(product, uint64_t(INT32_MAX) - d.df_bsec * d.df_sclus);
+  }
+  dfree bad;
+  getdfree(30, &bad);
+  EXPECT_EQ(bad.df_sclus, 0xFFFFu);
+}
+
+TEST(DosFiles, InjectedFaults) {
+  TempDir dir;
+  Machine m;
+  MachineScope s(m);
+  m.files().faults.fail_write_at = 2;
+  const int16_t h = dos_creat("out.bin");
+  EXPECT_EQ(dos_write(h, "ab", 2), 2);
+  EXPECT_EQ(dos_write(h, "cd", 2), -1);
+  EXPECT_EQ(dos_write(h, "ef", 2), 2);
+  dos_close(h);
+  EXPECT_EQ(read_file(dir.file("out.bin")), "abef");
+  m.files().faults.disk_free_bytes = 3;
+  const int16_t g = dos_creat("full.bin");
+  EXPECT_EQ(dos_write(g, "abcdef", 6), 3);  // the disk fills up
+  EXPECT_EQ(dos_write(g, "x", 1), -1);
+  dos_close(g);
+  m.files().faults.fail_create_at = m.files().creates + 1;
+  EXPECT_EQ(dos_creat("never.bin"), -1);
+}
+
+TEST(Environment, BlasterMatchesTheCardUnlessTheHostSetsOne) {
+  ::unsetenv("BLASTER");
+  {
+    Machine m;
+    MachineScope s(m);
+    ASSERT_NE(dos_getenv("BLASTER"), nullptr);
+    EXPECT_STREQ(dos_getenv("BLASTER"), "A220 I5 D1 T3");
+    EXPECT_EQ(dos_getenv("NO_SUCH_VARIABLE_HERE"), nullptr);
+  }
+  ::setenv("BLASTER", "A240 I7 D3", 1);
+  {
+    Machine m;
+    MachineScope s(m);
+    EXPECT_STREQ(dos_getenv("BLASTER"), "A240 I7 D3");
+  }
+  ::unsetenv("BLASTER");
+  MachineConfig none;
+  none.blaster = "";
+  Machine m(none);
+  MachineScope s(m);
+  EXPECT_EQ(dos_getenv("BLASTER"), nullptr);
+}
+
+TEST(Exit, EndsTheRunWithItsStatus) {
+  Machine m;
+  MachineScope s(m);
+  try {
+    dos_exit(4);
+    FAIL();
+  } catch (const MachineExit& e) {
+    EXPECT_EQ(e.status, 4);
+    EXPECT_TRUE(e.reason.empty());
+  }
+}
+
+}  // namespace
