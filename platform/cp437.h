@@ -74,7 +74,7 @@ struct Utf8Literal {
 
 template <Utf8Literal S>
 struct Cp437Text {
-  static consteval std::array<char, sizeof(S.text)> convert() {
+  static constexpr std::array<char, sizeof(S.text)> convert() {
     std::array<char, sizeof(S.text)> out{};
     size_t o = 0;
     for (size_t i = 0; i + 1 < sizeof(S.text);) {
