@@ -1,0 +1,2 @@
+#pragma once
+void browse();  // the browser screen and its key loop, until Escape

@@ -1,0 +1,11 @@
+#include "browser/pack_state.h"
+
+#include <cstring>
+
+PackState pack_state;
+char pack_path[256];
+
+void reset_pack_state() {
+  std::memset(&pack_state, 0, sizeof pack_state);
+  std::memset(pack_path, 0, sizeof pack_path);
+}

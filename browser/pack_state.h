@@ -1,0 +1,67 @@
+// The open pack: the PAK file format (header and directory records) and the one
+// static model of the pack that every operation reads and changes in place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// At file offset 0: "PACK", then where the directory lies and how long it is.
+struct PackHeader {
+  char magic[4];
+  int32_t dir_offset;
+  int32_t dir_length;  // 64 bytes per entry
+};
+static_assert(sizeof(PackHeader) == 12);
+static_assert(offsetof(PackHeader, dir_offset) == 4 && offsetof(PackHeader, dir_length) == 8);
+
+constexpr uint16_t ENTRY_NAME_BYTES = 56;
+
+// One directory record; the name is NUL-padded, but a full field has no terminator.
+struct PackEntry {
+  char name[ENTRY_NAME_BYTES];
+  int32_t file_pos;
+  int32_t file_len;
+};
+static_assert(sizeof(PackEntry) == 64);
+static_assert(offsetof(PackEntry, file_pos) == 56 && offsetof(PackEntry, file_len) == 60);
+
+constexpr uint16_t MAX_ENTRIES = 500;
+
+// An entry's type, from the extension of its name.
+using EntryType = uint16_t;
+constexpr EntryType ET_UNKNOWN = 0;
+constexpr EntryType ET_WAV = 1;
+constexpr EntryType ET_BSP = 2;
+constexpr EntryType ET_MDL = 3;
+constexpr EntryType ET_SPR = 4;
+constexpr EntryType ET_DAT = 5;
+constexpr EntryType ET_WAD = 6;
+constexpr EntryType ET_CFG = 7;
+constexpr EntryType ET_BIN = 8;
+constexpr EntryType ET_DEM = 9;
+constexpr EntryType ET_LMP = 10;
+constexpr EntryType ET_RC = 11;
+
+struct PackState {
+  int16_t handle;      // DOS handle of the pack, open read-write; -1 after a failed open
+  PackHeader header;   // as read, and as written back
+  uint16_t count;      // entries in use, at most MAX_ENTRIES
+  PackEntry entries[MAX_ENTRIES];
+  EntryType types[MAX_ENTRIES];  // types[i] classifies entries[i]
+};
+
+extern PackState pack_state;
+extern char pack_path[256];  // the pack's path as typed, NUL-terminated
+
+void open_pack(const char* path);
+void load_pack_directory();  // ends the program (status 3 or 4) on a pack it cannot take
+void classify_entries();
+int16_t directory_at_end();  // 1 when the directory lies behind every entry's data
+void write_directory();      // only when the directory is at the end
+int32_t pack_true_size();    // header + directory + the entries' data
+uint8_t upcase_letter(uint8_t c);
+// The length of an entry's name, never more than its 56-byte field.
+uint16_t entry_name_length(const PackEntry& entry);
+
+// Back to the all-zero state of program start (tests run many packs in one process).
+void reset_pack_state();
