@@ -1,0 +1,310 @@
+// Build tool: makes the demo pack from a manifest of entries and the sources beside it.
+//   make_demo_pack MANIFEST.txt OUT.pak
+// Manifest lines, in pack order ('#' starts a comment):
+//   NAME  file    SOURCE        the bytes of SOURCE
+//   NAME  screen  SOURCE        an 80x25 text image drawn as a screen source
+//   NAME  progs   SOURCE        a small compiled-code file naming the functions listed in SOURCE
+//   NAME  map     BYTES         a synthetic map: version-29 header and 15 filled lumps
+//   NAME  tone    HZ MS         an 8-bit mono 11,025 Hz RIFF WAVE tone
+//   NAME  pattern WIDTH HEIGHT  an LMP graphic with a test pattern
+//   NAME  data    BYTES [MAGIC] MAGIC (with \n for a line end), then filler bytes
+// SOURCE paths are relative to the manifest's folder. The pack is written as ZEB writes
+// its own: header, entry data, then the directory as the last thing in the file.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/screen_source.h"
+#include "tools/tool_io.h"
+
+namespace {
+
+using tool_io::put_le16;
+using tool_io::put_le32;
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t NAME_FIELD = 56;
+constexpr size_t MAX_ENTRIES = 500;
+
+// Deterministic filler, so the pack is the same on every build.
+struct Filler {
+  uint32_t state;
+  explicit Filler(const std::string& seed) : state(2166136261u) {
+    for (unsigned char c : seed) state = (state ^ c) * 16777619u;
+  }
+  uint8_t next() {
+    state = state * 1664525u + 1013904223u;
+    return uint8_t(state >> 24);
+  }
+};
+
+bool parse_count(const std::string& word, long low, long high, long& value) {
+  char* end = nullptr;
+  value = std::strtol(word.c_str(), &end, 10);
+  return !word.empty() && *end == '\0' && value >= low && value <= high;
+}
+
+Bytes make_map(const std::string& name, long size) {
+  Bytes out;
+  put_le32(out, 29);
+  const long header = 4 + 15 * 8;
+  const long body = size - header;
+  long offset = header;
+  for (int lump = 0; lump < 15; ++lump) {
+    const long length = (body / 15) & ~3L;  // lumps start on 4-byte boundaries
+    const long this_length = lump == 14 ? size - offset : length;
+    put_le32(out, uint32_t(offset));
+    put_le32(out, uint32_t(this_length));
+    offset += this_length;
+  }
+  Filler fill(name);
+  while (long(out.size()) < size) out.push_back(fill.next());
+  return out;
+}
+
+Bytes make_tone(long hz, long ms) {
+  const uint32_t rate = 11025;
+  const uint32_t samples = uint32_t(rate * ms / 1000);
+  Bytes out;
+  const char* riff = "RIFF";
+  out.insert(out.end(), riff, riff + 4);
+  put_le32(out, 36 + samples + (samples & 1));  // RIFF chunks are padded to even length
+  const char* wave_fmt = "WAVEfmt ";
+  out.insert(out.end(), wave_fmt, wave_fmt + 8);
+  put_le32(out, 16);
+  put_le16(out, 1);  // PCM
+  put_le16(out, 1);  // mono
+  put_le32(out, rate);
+  put_le32(out, rate);  // bytes per second
+  put_le16(out, 1);     // block align
+  put_le16(out, 8);     // bits per sample
+  const char* data = "data";
+  out.insert(out.end(), data, data + 4);
+  put_le32(out, samples);
+  for (uint32_t i = 0; i < samples; ++i) {
+    const double t = double(i) / rate;
+    const double fade = 1.0 - double(i) / samples;  // dies away instead of clicking off
+    out.push_back(uint8_t(128 + std::lround(90 * fade * std::sin(2 * 3.14159265358979 * double(hz) * t))));
+  }
+  if (samples & 1) out.push_back(0x80);
+  return out;
+}
+
+Bytes make_pattern(long width, long height) {
+  Bytes out;
+  put_le32(out, uint32_t(width));
+  put_le32(out, uint32_t(height));
+  for (long y = 0; y < height; ++y)
+    for (long x = 0; x < width; ++x) {
+      const bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+      const bool check = ((x / 8) + (y / 8)) % 2 == 0;
+      // A light border round checks of two palette ramps that darken downward.
+      const long shade = 15 - (y * 12 / height);
+      out.push_back(uint8_t(border ? 15 : check ? 16 + shade : 32 + shade));
+    }
+  return out;
+}
+
+Bytes make_data(const std::string& name, long size, const std::string& magic_text) {
+  Bytes out;
+  for (size_t i = 0; i < magic_text.size(); ++i) {
+    if (magic_text[i] == '\\' && i + 1 < magic_text.size() && magic_text[i + 1] == 'n') {
+      out.push_back('\n');
+      ++i;
+    } else {
+      out.push_back(uint8_t(magic_text[i]));
+    }
+  }
+  Filler fill(name);
+  while (long(out.size()) < size) out.push_back(fill.next());
+  out.resize(size_t(size));
+  return out;
+}
+
+// A compiled-code file laid out like a version-6 one: a header of section offsets and
+// counts, then statements, definitions, functions, strings and globals.
+Bytes make_progs(const std::string& listing) {
+  std::vector<std::string> names;
+  std::istringstream in(listing);
+  for (std::string line; std::getline(in, line);) {
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    for (std::string w; words >> w;) names.push_back(w);
+  }
+  Bytes strings{0};
+  std::vector<uint32_t> name_at;
+  const uint32_t file_at = uint32_t(strings.size());
+  const char* file = "demo.qc";
+  strings.insert(strings.end(), file, file + std::strlen(file) + 1);
+  for (const std::string& n : names) {
+    name_at.push_back(uint32_t(strings.size()));
+    strings.insert(strings.end(), n.begin(), n.end());
+    strings.push_back(0);
+  }
+  while (strings.size() % 4) strings.push_back(0);
+
+  const uint32_t functions = uint32_t(names.size()) + 1;  // function 0 is the empty one
+  const uint32_t globals = 32;
+  const uint32_t header_bytes = 15 * 4;
+  const uint32_t statements_at = header_bytes, statements = functions;
+  const uint32_t globaldefs_at = statements_at + statements * 8;
+  const uint32_t fielddefs_at = globaldefs_at;
+  const uint32_t functions_at = fielddefs_at;
+  const uint32_t strings_at = functions_at + functions * 36;
+  const uint32_t globals_at = strings_at + uint32_t(strings.size());
+
+  Bytes out;
+  uint16_t crc = 0xFFFF;  // CRC-16/CCITT of the listing stands in for the header checksum
+  for (unsigned char c : listing) {
+    crc ^= uint16_t(c << 8);
+    for (int b = 0; b < 8; ++b) crc = uint16_t(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+  }
+  for (uint32_t v : {6u, uint32_t(crc), statements_at, statements, globaldefs_at, 0u, fielddefs_at, 0u, functions_at,
+                     functions, strings_at, uint32_t(strings.size()), globals_at, globals, 0u})
+    put_le32(out, v);
+  for (uint32_t s = 0; s < statements; ++s) {  // each function is a single DONE statement
+    put_le16(out, 0);
+    put_le16(out, 0);
+    put_le16(out, 0);
+    put_le16(out, 0);
+  }
+  for (uint32_t f = 0; f < functions; ++f) {
+    put_le32(out, f);  // first statement
+    put_le32(out, 28); // first parameter's global
+    put_le32(out, 0);  // locals
+    put_le32(out, 0);  // profile
+    put_le32(out, f ? name_at[f - 1] : 0);
+    put_le32(out, f ? file_at : 0);
+    put_le32(out, 0);  // parameters
+    for (int p = 0; p < 8; ++p) out.push_back(0);
+  }
+  out.insert(out.end(), strings.begin(), strings.end());
+  for (uint32_t g = 0; g < globals; ++g) put_le32(out, 0);
+  return out;
+}
+
+struct Entry {
+  std::string name;
+  Bytes data;
+};
+
+bool build_entry(const std::string& where, const std::string& folder, const std::vector<std::string>& w,
+                 Entry& entry, std::string& error) {
+  const std::string& kind = w[1];
+  const size_t args = w.size() - 2;
+  long a = 0, b = 0;
+  auto source = [&] { return (std::filesystem::path(folder) / w[2]).string(); };
+  if ((kind == "file" || kind == "screen" || kind == "progs") && args == 1) {
+    if (kind == "screen") {
+      screen_source::Screen screen{};
+      if (!screen_source::parse_file(source(), screen, error)) {
+        error = where + error;
+        return false;
+      }
+      entry.data.assign(screen.begin(), screen.end());
+      return true;
+    }
+    std::string text;
+    if (!tool_io::read_text(source(), text)) {
+      error = where + "cannot read " + source();
+      return false;
+    }
+    entry.data = kind == "file" ? Bytes(text.begin(), text.end()) : make_progs(text);
+    return true;
+  }
+  if (kind == "map" && args == 1 && parse_count(w[2], 4 + 15 * 8 + 15 * 4, 1 << 24, a)) {
+    entry.data = make_map(entry.name, a);
+    return true;
+  }
+  if (kind == "tone" && args == 2 && parse_count(w[2], 20, 5000, a) && parse_count(w[3], 1, 10000, b)) {
+    entry.data = make_tone(a, b);
+    return true;
+  }
+  if (kind == "pattern" && args == 2 && parse_count(w[2], 1, 320, a) && parse_count(w[3], 1, 200, b)) {
+    entry.data = make_pattern(a, b);
+    return true;
+  }
+  if (kind == "data" && (args == 1 || args == 2) && parse_count(w[2], 0, 1 << 24, a)) {
+    entry.data = make_data(entry.name, a, args == 2 ? w[3] : "");
+    return true;
+  }
+  error = where + "expected NAME file|screen|progs SOURCE, NAME map BYTES, NAME tone HZ MS, "
+          "NAME pattern WIDTH HEIGHT or NAME data BYTES [MAGIC]";
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_demo_pack MANIFEST.txt OUT.pak\n");
+    return 2;
+  }
+  const std::string manifest = argv[1];
+  std::string text;
+  if (!tool_io::read_text(manifest, text)) {
+    std::fprintf(stderr, "make_demo_pack: cannot read %s\n", manifest.c_str());
+    return 1;
+  }
+  const std::string folder = std::filesystem::path(manifest).parent_path().string();
+  std::vector<Entry> entries;
+  std::istringstream in(text);
+  int line_number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++line_number;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;
+    const std::string where = manifest + ":" + std::to_string(line_number) + ": ";
+    std::string error;
+    if (w.size() < 3) error = where + "expected NAME KIND ARGUMENTS";
+    Entry entry{w[0], {}};
+    if (error.empty() && entry.name.size() >= NAME_FIELD)
+      error = where + "entry name \"" + entry.name + "\" is " + std::to_string(entry.name.size()) +
+              " characters; a pack name holds at most 55";
+    for (const Entry& other : entries)
+      if (error.empty() && other.name == entry.name) error = where + "entry \"" + entry.name + "\" is listed twice";
+    if (error.empty()) build_entry(where, folder, w, entry, error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "make_demo_pack: %s\n", error.c_str());
+      return 1;
+    }
+    entries.push_back(std::move(entry));
+  }
+  if (entries.size() > MAX_ENTRIES) {
+    std::fprintf(stderr, "make_demo_pack: %zu entries; ZEB opens packs of at most %zu\n", entries.size(),
+                 MAX_ENTRIES);
+    return 1;
+  }
+
+  Bytes out{'P', 'A', 'C', 'K'};
+  put_le32(out, 0);  // directory offset and length, set below
+  put_le32(out, 0);
+  std::vector<uint32_t> offsets;
+  for (const Entry& e : entries) {
+    offsets.push_back(uint32_t(out.size()));
+    out.insert(out.end(), e.data.begin(), e.data.end());
+  }
+  tool_io::set_le32(out, 4, uint32_t(out.size()));
+  tool_io::set_le32(out, 8, uint32_t(entries.size() * 64));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    uint8_t name[NAME_FIELD] = {};
+    std::memcpy(name, entries[i].name.data(), entries[i].name.size());
+    out.insert(out.end(), name, name + NAME_FIELD);
+    put_le32(out, offsets[i]);
+    put_le32(out, uint32_t(entries[i].data.size()));
+  }
+  if (!tool_io::write_file(argv[2], out)) {
+    std::fprintf(stderr, "make_demo_pack: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}
