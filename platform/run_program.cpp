@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/frontends/headless.h"
+#include "platform/frontends/terminal.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/wav_capture.h"
@@ -71,7 +72,6 @@ std::string dos_program_path(const char* fallback) {
   return dos;
 }
 
-bool has_window_display() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 }  // namespace
 
@@ -142,13 +142,18 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     return 0;
   }
 
-  // Front end: the window and terminal front ends are not built yet; both fall back.
+  // Front end: the window is not built yet; the terminal needs one on both ends.
   std::string display = options.display;
-  if (display.empty()) display = has_window_display() ? "window" : isatty(1) ? "terminal" : "headless";
-  if (display != "headless") {
-    if (!options.display.empty())
-      std::fprintf(stderr, "%s: the %s display is not available in this build; running headless\n", program.name,
-                   display.c_str());
+  const bool explicit_display = !display.empty();
+  if (display.empty()) display = isatty(0) && isatty(1) ? "terminal" : "headless";
+  if (display == "window") {
+    std::fprintf(stderr, "%s: the window display is not available in this build; using the terminal\n", program.name);
+    display = "terminal";
+  }
+  TerminalFrontEnd terminal(0, 1);
+  if (display == "terminal" && !terminal.start()) {
+    if (explicit_display)
+      std::fprintf(stderr, "%s: standard input and output are no terminal; running headless\n", program.name);
     display = "headless";
   }
 
@@ -173,8 +178,12 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   machine.files().kill_after_writes = options.kill_after_writes;
 
   HeadlessFrontEnd headless(std::move(script), options.dump_dir);
-  machine.set_front_end(&headless);
-  headless.start(machine);
+  if (display == "terminal") {
+    machine.set_front_end(&terminal);
+  } else {
+    machine.set_front_end(&headless);
+    headless.start(machine);
+  }
 
   std::unique_ptr<WavCapture> capture;
   if (!options.audio_out.empty()) {

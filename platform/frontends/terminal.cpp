@@ -1,0 +1,288 @@
+#include "platform/frontends/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/vga.h"
+
+namespace {
+
+int64_t mono_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// What a signal handler needs to put the terminal back: plain data only.
+struct SavedTerminal {
+  int fd = -1;
+  bool saved = false;
+  termios mode{};
+  volatile sig_atomic_t on_screen = 0;
+} saved_terminal;
+
+const char RESTORE[] = "\033[0m\033[?25h\033>\033[?1049l";
+
+void restore_terminal_now() {
+  if (saved_terminal.fd < 0) return;
+  if (saved_terminal.on_screen) {
+    ssize_t ignored = ::write(saved_terminal.fd, RESTORE, sizeof RESTORE - 1);
+    (void)ignored;
+    saved_terminal.on_screen = 0;
+  }
+  if (saved_terminal.saved) tcsetattr(saved_terminal.fd, TCSAFLUSH, &saved_terminal.mode);
+}
+
+void on_fatal_signal(int sig) {
+  restore_terminal_now();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+volatile sig_atomic_t size_changed = 1;
+void on_resize(int) { size_changed = 1; }
+
+// The icons of the program's font, as symbols a terminal has: a sound, a picture,
+// a 3D model, two cells each.
+const char* const ICONS[7] = {nullptr, "♪", "♫", "▣", "▤", "◢", "◣"};
+
+const uint8_t VGA_TO_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int nearest_256(const uint8_t rgb6[3]) {
+  // The 6x6x6 cube of the 256-colour palette.
+  auto level = [](int v8) { return v8 < 48 ? 0 : v8 < 115 ? 1 : (v8 - 35) / 40; };
+  const int r = level(rgb6[0] * 255 / 63), g = level(rgb6[1] * 255 / 63), b = level(rgb6[2] * 255 / 63);
+  return 16 + 36 * r + 6 * g + b;
+}
+
+}  // namespace
+
+std::string TerminalFrontEnd::cell_glyph(uint8_t c, bool program_font) {
+  if (program_font && c >= 1 && c <= 6) return ICONS[c];
+  std::string out;
+  append_utf8(out, CP437_GLYPHS[c]);
+  return out;
+}
+
+std::string TerminalFrontEnd::sgr(uint8_t attribute, TerminalColours colours) {
+  const int fg = attribute & 0x0F, bg = (attribute >> 4) & 0x0F;  // bit 7: a bright background
+  char buffer[64];
+  switch (colours) {
+    case TerminalColours::TRUE_COLOUR: {
+      const uint8_t* f = TEXT_PALETTE[fg];
+      const uint8_t* b = TEXT_PALETTE[bg];
+      std::snprintf(buffer, sizeof buffer, "\033[0;38;2;%d;%d;%d;48;2;%d;%d;%dm", f[0] * 255 / 63, f[1] * 255 / 63,
+                    f[2] * 255 / 63, b[0] * 255 / 63, b[1] * 255 / 63, b[2] * 255 / 63);
+      break;
+    }
+    case TerminalColours::PALETTE_256:
+      std::snprintf(buffer, sizeof buffer, "\033[0;38;5;%d;48;5;%dm", nearest_256(TEXT_PALETTE[fg]),
+                    nearest_256(TEXT_PALETTE[bg]));
+      break;
+    case TerminalColours::BASIC_16:
+      std::snprintf(buffer, sizeof buffer, "\033[0;%d;%dm", fg < 8 ? 30 + VGA_TO_ANSI[fg] : 90 + VGA_TO_ANSI[fg - 8],
+                    bg < 8 ? 40 + VGA_TO_ANSI[bg] : 100 + VGA_TO_ANSI[bg - 8]);
+      break;
+  }
+  return buffer;
+}
+
+TerminalFrontEnd::TerminalFrontEnd(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
+  const char* colorterm = std::getenv("COLORTERM");
+  const char* term = std::getenv("TERM");
+  if (colorterm && (std::strstr(colorterm, "truecolor") || std::strstr(colorterm, "24bit")))
+    colours_ = TerminalColours::TRUE_COLOUR;
+  else if (term && std::strstr(term, "256color"))
+    colours_ = TerminalColours::PALETTE_256;
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+  if (started_) leave_screen(nullptr);
+  restore_terminal_now();
+  saved_terminal.fd = -1;
+}
+
+bool TerminalFrontEnd::start() {
+  if (!isatty(in_fd_) || !isatty(out_fd_)) return false;
+  saved_terminal.fd = out_fd_;
+  saved_terminal.saved = tcgetattr(in_fd_, &saved_terminal.mode) == 0;
+  termios raw = saved_terminal.mode;
+  raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
+  raw.c_iflag &= tcflag_t(~(IXON | ICRNL));
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(in_fd_, TCSANOW, &raw);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV})
+    signal(sig, on_fatal_signal);
+  signal(SIGWINCH, on_resize);
+  std::atexit(restore_terminal_now);
+  started_ = true;
+  return true;
+}
+
+void TerminalFrontEnd::write_out(const std::string& s) {
+  size_t done = 0;
+  while (done < s.size()) {
+    const ssize_t n = ::write(out_fd_, s.data() + done, s.size() - done);
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  bytes_written_ += done;
+}
+
+void TerminalFrontEnd::enter_screen() {
+  std::fflush(stdout);
+  write_out("\033[?1049h\033=\033[?25l\033[2J");
+  on_screen_ = true;
+  saved_terminal.on_screen = 1;
+  shown_valid_ = false;
+}
+
+void TerminalFrontEnd::query_size() {
+  winsize ws{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row && ws.ws_col) {
+    rows_ = ws.ws_row;
+    cols_ = ws.ws_col;
+  }
+  too_small_ = rows_ < 25 || cols_ < 80;
+  top_ = too_small_ ? 0 : (rows_ - 25) / 2;
+  left_ = too_small_ ? 0 : (cols_ - 80) / 2;
+}
+
+void TerminalFrontEnd::draw_notice(const std::string& text) {
+  write_out("\033[0m\033[2J\033[?25l\033[1;1H" + text);
+}
+
+void TerminalFrontEnd::present(Machine& m) {
+  if (!started_ || !m.display_touched()) return;
+  const int64_t now = mono_ns();
+  if (now - last_present_ns_ < 1'000'000'000 / 70) return;
+  last_present_ns_ = now;
+  if (!on_screen_) enter_screen();
+  if (size_changed) {
+    size_changed = 0;
+    query_size();
+    shown_valid_ = false;
+    write_out("\033[0m\033[2J");
+  }
+  if (too_small_) {
+    if (!shown_valid_) {
+      char text[160];
+      std::snprintf(text, sizeof text, "Please make the terminal at least 80x25 (it is %dx%d).", cols_, rows_);
+      draw_notice(text);
+      shown_valid_ = true;
+    }
+    return;
+  }
+  const Vga& vga = m.vga();
+  if (vga.mode == 0x13) {
+    if (!shown_valid_ || shown_mode_ != 0x13) {
+      draw_notice("Graphics mode: this terminal shows no pictures yet. Press a key to go on.");
+      shown_mode_ = 0x13;
+      shown_valid_ = true;
+    }
+    return;
+  }
+  draw_text(m, !shown_valid_ || shown_mode_ != vga.mode || shown_font_ != vga.user_font);
+}
+
+void TerminalFrontEnd::draw_text(Machine& m, bool full) {
+  const Vga& vga = m.vga();
+  const uint8_t* text = m.text_memory();
+  std::string out;
+  int last_attr = -1, cursor_at = -1;
+  for (int i = 0; i < 80 * 25; ++i) {
+    const uint16_t cell = uint16_t(text[i * 2] | text[i * 2 + 1] << 8);
+    if (!full && shown_[size_t(i)] == cell) continue;
+    if (cursor_at != i) {
+      char move[32];
+      std::snprintf(move, sizeof move, "\033[%d;%dH", top_ + i / 80 + 1, left_ + i % 80 + 1);
+      out += move;
+    }
+    if (last_attr != text[i * 2 + 1]) {
+      last_attr = text[i * 2 + 1];
+      out += sgr(uint8_t(last_attr), colours_);
+    }
+    out += cell_glyph(text[i * 2], vga.user_font);
+    shown_[size_t(i)] = cell;
+    cursor_at = i % 80 == 79 ? -1 : i + 1;
+  }
+  const int cursor = vga.cursor_visible() ? vga.cursor_row * 80 + vga.cursor_col : -1;
+  if (!out.empty() || cursor != shown_cursor_ || full) {
+    if (cursor >= 0) {
+      char move[48];
+      std::snprintf(move, sizeof move, "\033[%d;%dH\033[?25h", top_ + cursor / 80 + 1, left_ + cursor % 80 + 1);
+      out += move;
+    } else {
+      out += "\033[?25l";
+    }
+    shown_cursor_ = cursor;
+  }
+  if (!out.empty()) write_out(out);
+  shown_valid_ = true;
+  shown_mode_ = vga.mode;
+  shown_font_ = vga.user_font;
+}
+
+void TerminalFrontEnd::pump(Machine& m) {
+  if (!started_) return;
+  present(m);
+  const int64_t now_ms = mono_ns() / 1'000'000;
+  char buffer[256];
+  std::string bytes;
+  for (;;) {
+    const ssize_t n = ::read(in_fd_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    bytes.append(buffer, size_t(n));
+  }
+  std::vector<Key> keys = bytes.empty() ? decoder_.idle(now_ms) : decoder_.feed(bytes, now_ms);
+  for (const Key& k : keys) m.type_key(k);
+}
+
+void TerminalFrontEnd::leave_screen(Machine* m) {
+  if (!on_screen_) return;
+  write_out(RESTORE);
+  on_screen_ = false;
+  saved_terminal.on_screen = 0;
+  if (!m || m->vga().mode != 0x03) return;
+  // Leave the last text screen on the terminal, the shell's prompt below it.
+  const uint8_t* text = m->text_memory();
+  const int last_row = m->vga().cursor_row;  // the cursor's row: the prompt comes there
+  std::string out;
+  for (int row = 0; row < 25 && row <= last_row; ++row) {
+    int last_attr = -1;
+    const bool cursor_row = row == last_row;
+    const int end = cursor_row ? m->vga().cursor_col : 80;
+    for (int col = 0; col < end; ++col) {
+      const uint8_t attr = text[(row * 80 + col) * 2 + 1];
+      if (attr != last_attr) {
+        out += sgr(attr, colours_);
+        last_attr = attr;
+      }
+      out += cell_glyph(text[(row * 80 + col) * 2], m->vga().user_font);
+    }
+    out += "\033[0m";
+    if (!cursor_row) out += "\r\n";
+  }
+  write_out(out);
+}
+
+void TerminalFrontEnd::finish(Machine& m, int, const std::string& reason) {
+  if (started_) {
+    last_present_ns_ = 0;
+    leave_screen(&m);
+    restore_terminal_now();
+  }
+  if (!reason.empty()) std::fprintf(stderr, "machine: %s\n", reason.c_str());
+}

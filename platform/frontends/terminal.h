@@ -1,0 +1,56 @@
+// The terminal front end: the 80x25 text screen drawn in the host terminal with the
+// VGA's colours and CP437 shown as Unicode, keys decoded from the terminal's escape
+// sequences. Only changed cells are written, at most 70 times a second. The terminal
+// is restored on every way out, and the last screen stays on it when the program ends.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/frontend.h"
+#include "platform/frontends/terminal_keys.h"
+
+enum class TerminalColours { TRUE_COLOUR, PALETTE_256, BASIC_16 };
+
+class TerminalFrontEnd : public FrontEnd {
+ public:
+  TerminalFrontEnd(int in_fd, int out_fd);
+  ~TerminalFrontEnd() override;
+  bool start();  // false when the descriptors are no terminal
+
+  void input_wanted(Machine& machine) override { pump(machine); }
+  void pump(Machine& machine) override;
+  void frame(Machine& machine) override { present(machine); }
+  void finish(Machine& machine, int status, const std::string& reason) override;
+  bool real_time() const override { return true; }
+
+  void present(Machine& machine);
+  uint64_t bytes_written() const { return bytes_written_; }
+
+  // What a cell looks like in the terminal (exposed for tests).
+  static std::string cell_glyph(uint8_t character, bool program_font);
+  static std::string sgr(uint8_t attribute, TerminalColours colours);
+
+ private:
+  void write_out(const std::string& s);
+  void enter_screen();
+  void leave_screen(Machine* machine);
+  void draw_text(Machine& machine, bool full);
+  void draw_notice(const std::string& text);
+  void query_size();
+
+  int in_fd_, out_fd_;
+  bool started_ = false, on_screen_ = false;
+  TerminalColours colours_ = TerminalColours::BASIC_16;
+  TerminalKeyDecoder decoder_;
+  std::array<uint16_t, 80 * 25> shown_{};  // character | attribute << 8 as on screen
+  bool shown_valid_ = false;
+  uint8_t shown_mode_ = 0xFF;
+  bool shown_font_ = false;
+  int shown_cursor_ = -2;
+  int rows_ = 25, cols_ = 80, top_ = 0, left_ = 0;
+  bool too_small_ = false;
+  uint64_t bytes_written_ = 0;
+  int64_t last_present_ns_ = 0;
+};
