@@ -1,0 +1,93 @@
+// The terminal front end in a real terminal: a program runs inside tmux, keys are sent
+// with send-keys and the screen is read with capture-pane.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "tests/platform/test_support.h"
+
+namespace {
+
+std::string shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+class Tmux {
+ public:
+  Tmux() : socket_("zeb-test-" + std::to_string(::getpid())) {}
+  ~Tmux() { shell(tmux() + " kill-server"); }
+  static bool available() { return shell("command -v tmux").find("tmux") != std::string::npos; }
+  std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
+  void start(const std::string& dir) {
+    shell(tmux() + " new-session -d -s t -x 100 -y 32 -c " + dir + " 'env TERM=xterm-256color PS1=\"$ \" sh'");
+  }
+  void keys(const std::string& k) { shell(tmux() + " send-keys -t t " + k); }
+  std::string screen() { return shell(tmux() + " capture-pane -p -t t"); }
+  // Waits until the screen shows `text`; gives the screen.
+  std::string wait_for(const std::string& text, int timeout_ms = 5000) {
+    std::string s;
+    for (int waited = 0; waited < timeout_ms; waited += 50) {
+      s = screen();
+      if (s.find(text) != std::string::npos) return s;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return s;
+  }
+
+ private:
+  std::string socket_;
+};
+
+TEST(TerminalInTmux, DrawsTakesKeysAndLeavesAUsableTerminal) {
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  Tmux t;
+  t.start(dir.path());
+  t.keys(std::string("'") + MACHINE_DEMO_BINARY + " --display=terminal; echo status=$?' Enter");
+  std::string s = t.wait_for("keys:");
+  ASSERT_NE(s.find("keys:"), std::string::npos) << s;
+  t.keys("a b c Up");
+  s = t.wait_for("abc[48]");
+  EXPECT_NE(s.find("abc[48]"), std::string::npos) << s;
+  t.keys("F5");
+  s = t.wait_for("Graphics mode");
+  EXPECT_NE(s.find("Graphics mode"), std::string::npos) << s;
+  t.keys("x");  // back to text mode, which the mode set cleared
+  t.keys("z y x");
+  ASSERT_NE(t.wait_for("zyx").find("zyx"), std::string::npos);
+  t.keys("Escape");
+  s = t.wait_for("status=0");
+  ASSERT_NE(s.find("status=0"), std::string::npos) << s;
+  // The last screen stays on the terminal above the prompt.
+  EXPECT_NE(s.find("zyx"), std::string::npos) << s;
+  // Echo and line editing are back.
+  t.keys("'echo done-$((40+2))' Enter");
+  s = t.wait_for("done-42");
+  EXPECT_NE(s.find("echo done-$((40+2))"), std::string::npos) << s;
+  EXPECT_NE(s.find("done-42"), std::string::npos) << s;
+}
+
+TEST(TerminalInTmux, InterruptRestoresTheTerminal) {
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  Tmux t;
+  t.start(dir.path());
+  t.keys(std::string("'") + MACHINE_DEMO_BINARY + " --display=terminal; echo status=$?' Enter");
+  ASSERT_NE(t.wait_for("keys:").find("keys:"), std::string::npos);
+  t.keys("C-c");  // the shell drops the rest of the command line
+  t.keys("'echo back-$((1+1))' Enter");
+  std::string s;
+  s = t.wait_for("back-2");
+  EXPECT_NE(s.find("echo back-$((1+1))"), std::string::npos) << s;
+}
+
+}  // namespace
