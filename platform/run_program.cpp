@@ -13,6 +13,9 @@
 
 #include "platform/frontends/headless.h"
 #include "platform/frontends/terminal.h"
+#ifdef ZEB_HAVE_WINDOW
+#include "platform/frontends/window.h"
+#endif
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/wav_capture.h"
@@ -59,6 +62,14 @@ bool read_all(const std::string& path, std::string& text) {
   if (!f) return false;
   text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   return true;
+}
+
+bool has_window_display() {
+#ifdef ZEB_HAVE_WINDOW
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#else
+  return false;
+#endif
 }
 
 std::string dos_program_path(const char* fallback) {
@@ -142,14 +153,19 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     return 0;
   }
 
-  // Front end: the window is not built yet; the terminal needs one on both ends.
+  // Front end: the window where there is a display, else the terminal where standard
+  // input and output are one, else headless.
   std::string display = options.display;
   const bool explicit_display = !display.empty();
-  if (display.empty()) display = isatty(0) && isatty(1) ? "terminal" : "headless";
+  const bool have_tty = isatty(0) && isatty(1);
+  if (display.empty()) display = has_window_display() ? "window" : have_tty ? "terminal" : "headless";
+#ifndef ZEB_HAVE_WINDOW
   if (display == "window") {
-    std::fprintf(stderr, "%s: the window display is not available in this build; using the terminal\n", program.name);
-    display = "terminal";
+    if (explicit_display)
+      std::fprintf(stderr, "%s: this build has no window front end; using the terminal\n", program.name);
+    display = have_tty ? "terminal" : "headless";
   }
+#endif
   TerminalFrontEnd terminal(0, 1);
   if (display == "terminal" && !terminal.start()) {
     if (explicit_display)
@@ -178,6 +194,18 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   machine.files().kill_after_writes = options.kill_after_writes;
 
   HeadlessFrontEnd headless(std::move(script), options.dump_dir);
+#ifdef ZEB_HAVE_WINDOW
+  std::string title = program.name;
+  if (!args.empty()) title += " - " + args[0];
+  WindowFrontEnd window(title);
+  if (display == "window" && !window.start(machine)) {
+    std::fprintf(stderr, "%s: cannot open a window; using the %s\n", program.name, have_tty ? "terminal" : "headless machine");
+    display = have_tty && terminal.start() ? "terminal" : "headless";
+  }
+  if (display == "window") {
+    machine.set_front_end(&window);
+  } else
+#endif
   if (display == "terminal") {
     machine.set_front_end(&terminal);
   } else {

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   console-data   # the ROM font of the emulated VGA (default8x16.psf)
   tmux           # the terminal front end's tests run the programs in it
+  libsdl2-dev    # the window front end
+  xvfb xdotool x11-apps netpbm   # the window front end's tests: a virtual X server, keys, screenshots
 )
 
 missing=()

@@ -113,8 +113,12 @@ TEST(DosFiles, FreeSpaceFiguresNeverWrapIn32Bits) {
     const uint64_t product = uint64_t(d.df_avail) * d.df_bsec * d.df_sclus;
     EXPECT_LE(product, uint64_t(INT32_MAX)) << free_bytes;
     EXPECT_LE(uint64_t(d.df_total) * d.df_bsec * d.df_sclus, uint64_t(INT32_MAX));
-    if (free_bytes >= 0) EXPECT_EQ(product, std::min<uint64_t>(uint64_t(free_bytes), product)) << free_bytes;
-    if (free_bytes > INT32_MAX) EXPECT_GT(product, uint64_t(INT32_MAX) - d.df_bsec * d.df_sclus);
+    if (free_bytes >= 0) {
+      EXPECT_LE(product, uint64_t(free_bytes)) << free_bytes;
+    }
+    if (free_bytes > INT32_MAX) {
+      EXPECT_GT(product, uint64_t(INT32_MAX) - d.df_bsec * d.df_sclus);  // capped, not wrapped
+    }
   }
   dfree bad;
   getdfree(30, &bad);

@@ -1,0 +1,216 @@
+#include "platform/frontends/window.h"
+
+#include <SDL2/SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/frontends/window_keys.h"
+#include "platform/machine.h"
+#include "platform/screen_render.h"
+
+namespace {
+
+int64_t mono_ns() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+constexpr size_t AUDIO_QUEUE_LIMIT = AudioOut::RATE_HZ / 2;  // half a second at most
+
+bool keypad(SDL_Scancode s) { return s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_PERIOD; }
+
+}  // namespace
+
+WindowFrontEnd::WindowFrontEnd(std::string title) : title_(std::move(title)) {}
+
+WindowFrontEnd::~WindowFrontEnd() {
+  if (audio_device_) SDL_CloseAudioDevice(audio_device_);
+  if (text_texture_) SDL_DestroyTexture(text_texture_);
+  if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (window_) SDL_Quit();
+}
+
+bool WindowFrontEnd::start(Machine& machine) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, TEXT_PIXELS_WIDE,
+                             TEXT_PIXELS_HIGH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    SDL_Quit();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) return false;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // One streaming texture per mode, reused for every frame.
+  text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, TEXT_PIXELS_WIDE,
+                                    TEXT_PIXELS_HIGH);
+  graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+  SDL_StopTextInput();
+
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = int(AudioOut::RATE_HZ);
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;  // about 12 ms: low latency
+    want.callback = &WindowFrontEnd::audio_callback;
+    want.userdata = this;
+    // SDL converts to the device's own rate and format.
+    audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_device_) {
+      machine.audio().add_sink([this](const int16_t* s, size_t n) { queue_audio(s, n); });
+      SDL_PauseAudioDevice(audio_device_, 0);
+    }
+  }
+  return true;
+}
+
+void WindowFrontEnd::queue_audio(const int16_t* samples, size_t count) {
+  std::lock_guard<std::mutex> lock(audio_mutex_);
+  if (audio_read_ > 0 && audio_read_ == audio_queue_.size()) {
+    audio_queue_.clear();
+    audio_read_ = 0;
+  }
+  audio_queue_.insert(audio_queue_.end(), samples, samples + count);
+  // Bounded: when the device falls behind, the oldest samples go.
+  if (audio_queue_.size() - audio_read_ > AUDIO_QUEUE_LIMIT) audio_read_ = audio_queue_.size() - AUDIO_QUEUE_LIMIT;
+}
+
+void WindowFrontEnd::audio_callback(void* self, uint8_t* stream, int length) {
+  auto* w = static_cast<WindowFrontEnd*>(self);
+  auto* out = reinterpret_cast<int16_t*>(stream);
+  const size_t wanted = size_t(length) / 2;
+  // Never blocks the audio thread for long; pads with silence.
+  std::unique_lock<std::mutex> lock(w->audio_mutex_, std::try_to_lock);
+  size_t n = 0;
+  if (lock.owns_lock()) {
+    n = std::min(wanted, w->audio_queue_.size() - w->audio_read_);
+    std::memcpy(out, w->audio_queue_.data() + w->audio_read_, n * 2);
+    w->audio_read_ += n;
+  }
+  std::fill(out + n, out + wanted, int16_t(0));
+}
+
+void WindowFrontEnd::handle_events(Machine& m) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        // Closing the window ends the program at once, as an interrupt would.
+        m.exit(130, "the window was closed");
+      case SDL_WINDOWEVENT:
+        dirty_window_ = true;
+        break;
+      case SDL_KEYDOWN: {
+        const SDL_Scancode sc = e.key.keysym.scancode;
+        const uint16_t mod = e.key.keysym.mod;
+        if ((mod & KMOD_ALT) && sc == SDL_SCANCODE_RETURN) {
+          fullscreen_ = !fullscreen_;
+          SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          dirty_window_ = true;
+          break;
+        }
+        bool shift = (mod & KMOD_SHIFT) != 0;
+        if (keypad(sc) && (mod & KMOD_NUM)) shift = !shift;
+        if (!keypad(sc) && (mod & KMOD_CAPS) && SDL_GetKeyFromScancode(sc) >= 'a' && SDL_GetKeyFromScancode(sc) <= 'z')
+          shift = !shift;
+        Key k;
+        if (pc_key_for_sdl(sc, shift, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, k)) m.type_key(k);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void WindowFrontEnd::pump(Machine& m) {
+  if (!window_) return;
+  m.audio().render_until(m.now());
+  handle_events(m);
+  present(m, false);
+}
+
+void WindowFrontEnd::frame(Machine& m) {
+  if (!window_) return;
+  m.audio().render_until(m.now());
+  present(m, false);
+}
+
+void WindowFrontEnd::present(Machine& m, bool force) {
+  const int64_t now = mono_ns();
+  if (!force && now - last_present_ns_ < 1'000'000'000 / 70) return;
+  const Vga& vga = m.vga();
+  SDL_Texture* texture = nullptr;
+  bool changed = dirty_window_ || force || vga.mode != shown_mode_;
+  if (vga.mode == 0x13) {
+    const uint8_t* frame = m.graphics_memory();
+    if (changed || vga.changes != shown_changes_ || shown_frame_.size() != 64000 ||
+        std::memcmp(frame, shown_frame_.data(), 64000) != 0) {
+      shown_frame_.assign(frame, frame + 64000);
+      render_graphics_rgb(m, rgb_);
+      SDL_UpdateTexture(graphics_texture_, nullptr, rgb_.data(), 320 * 3);
+      changed = true;
+    }
+    texture = graphics_texture_;
+  } else {
+    const bool cursor = cursor_phase(m.frames()) && vga.cursor_visible();
+    const uint8_t* text = m.text_memory();
+    if (changed || vga.changes != shown_changes_ || cursor != shown_cursor_ || shown_text_.size() != 4000 ||
+        std::memcmp(text, shown_text_.data(), 4000) != 0) {
+      shown_text_.assign(text, text + 4000);
+      shown_cursor_ = cursor;
+      render_text_rgb(m, cursor, rgb_);
+      SDL_UpdateTexture(text_texture_, nullptr, rgb_.data(), TEXT_PIXELS_WIDE * 3);
+      changed = true;
+    }
+    texture = text_texture_;
+  }
+  if (!changed) return;
+  shown_mode_ = vga.mode;
+  shown_changes_ = vga.changes;
+  dirty_window_ = false;
+  last_present_ns_ = now;
+
+  // A 4:3 picture, as big as fits; whole multiples of the VGA's pixels where they fit.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const int src_w = vga.mode == 0x13 ? 320 : TEXT_PIXELS_WIDE, src_h = vga.mode == 0x13 ? 240 : TEXT_PIXELS_HIGH;
+  int scale = std::min(w / src_w, h / src_h);
+  SDL_Rect dst;
+  if (scale >= 1) {
+    dst.w = src_w * scale;
+    dst.h = src_h * scale;
+  } else {
+    dst.w = std::min(w, h * src_w / src_h);
+    dst.h = std::min(h, w * src_h / src_w);
+  }
+  dst.x = (w - dst.w) / 2;
+  dst.y = (h - dst.h) / 2;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+  ++presents_;
+}
+
+void WindowFrontEnd::finish(Machine& m, int, const std::string& reason) {
+  if (window_) {
+    m.audio().render_until(m.now());
+    // Let the last sound play out before the device closes.
+    for (int i = 0; i < 50 && audio_device_; ++i) {
+      {
+        std::lock_guard<std::mutex> lock(audio_mutex_);
+        if (audio_read_ >= audio_queue_.size()) break;
+      }
+      SDL_Delay(10);
+    }
+  }
+  if (!reason.empty()) std::fprintf(stderr, "machine: %s\n", reason.c_str());
+}

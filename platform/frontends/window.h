@@ -1,0 +1,63 @@
+// The window front end (SDL2): the PC's screen in a window (text mode at the VGA's
+// 720x400 with the loaded font, mode 13h stretched to 4:3), its keyboard from host
+// key events, its sound through SDL audio. Presents only what changed, at most 70
+// times a second.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/frontend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+class WindowFrontEnd : public FrontEnd {
+ public:
+  explicit WindowFrontEnd(std::string title);
+  ~WindowFrontEnd() override;
+  // Opens the window and the audio device (no audio device: no sound, no failure).
+  bool start(Machine& machine);
+
+  void input_wanted(Machine& machine) override { pump(machine); }
+  void pump(Machine& machine) override;
+  void frame(Machine& machine) override;
+  void finish(Machine& machine, int status, const std::string& reason) override;
+  bool real_time() const override { return true; }
+
+  uint64_t presents() const { return presents_; }
+
+ private:
+  void present(Machine& machine, bool force);
+  void handle_events(Machine& machine);
+  void queue_audio(const int16_t* samples, size_t count);
+  static void audio_callback(void* self, uint8_t* stream, int length);
+
+  std::string title_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* text_texture_ = nullptr;
+  SDL_Texture* graphics_texture_ = nullptr;
+  uint32_t audio_device_ = 0;
+  bool fullscreen_ = false;
+
+  std::vector<uint8_t> rgb_;
+  std::vector<uint8_t> shown_text_;  // the cells and font behind the last text frame
+  uint64_t shown_changes_ = ~uint64_t(0);
+  uint8_t shown_mode_ = 0xFF;
+  bool shown_cursor_ = false;
+  std::vector<uint8_t> shown_frame_;
+  uint64_t presents_ = 0;
+  int64_t last_present_ns_ = 0;
+  bool dirty_window_ = true;
+
+  // Samples for the audio callback: a bounded queue, padded with silence when empty.
+  std::mutex audio_mutex_;
+  std::vector<int16_t> audio_queue_;
+  size_t audio_read_ = 0;
+};
