@@ -9,6 +9,7 @@ packages=(
   console-data   # the ROM font of the emulated VGA (default8x16.psf)
   tmux           # the terminal front end's tests run the programs in it
   libsdl2-dev    # the window front end
+  libchafa-dev   # pictures in the terminal front end
   xvfb xdotool x11-apps netpbm   # the window front end's tests: a virtual X server, keys, screenshots
 )
 

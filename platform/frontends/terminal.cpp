@@ -8,12 +8,18 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#ifdef ZEB_HAVE_CHAFA
+#include <chafa.h>
+#endif
+
 #include "platform/cp437.h"
 #include "platform/machine.h"
+#include "platform/screen_render.h"
 #include "platform/vga.h"
 
 namespace {
@@ -107,7 +113,109 @@ TerminalFrontEnd::TerminalFrontEnd(int in_fd, int out_fd) : in_fd_(in_fd), out_f
     colours_ = TerminalColours::PALETTE_256;
 }
 
+#ifdef ZEB_HAVE_CHAFA
+struct TerminalFrontEnd::Picture {
+  ChafaTermInfo* term = nullptr;
+  ChafaCanvasConfig* config = nullptr;
+  ChafaCanvas* canvas = nullptr;
+  ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
+  int width = 0, height = 0;  // in cells
+  ~Picture() {
+    if (canvas) chafa_canvas_unref(canvas);
+    if (config) chafa_canvas_config_unref(config);
+    if (term) chafa_term_info_unref(term);
+  }
+};
+
+void TerminalFrontEnd::draw_graphics(Machine& m) {
+  const bool new_mode = !shown_valid_ || shown_mode_ != 0x13;
+  const uint8_t* frame = m.graphics_memory();
+  if (!new_mode && m.vga().changes == shown_dac_changes_ && shown_frame_.size() == 64000 &&
+      std::memcmp(frame, shown_frame_.data(), 64000) == 0)
+    return;
+  if (!picture_) {
+    picture_ = new Picture;
+    extern char** environ;
+    picture_->term = chafa_term_db_detect(chafa_term_db_get_default(), environ);
+    if (chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+      picture_->pixel_mode = CHAFA_PIXEL_MODE_KITTY;
+    else if (chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_SIXELS))
+      picture_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
+  }
+  Picture& p = *picture_;
+  // The largest 4:3 picture that fits, with cells twice as high as wide.
+  winsize ws{};
+  ioctl(out_fd_, TIOCGWINSZ, &ws);
+  const int cell_w = ws.ws_xpixel && ws.ws_col ? ws.ws_xpixel / ws.ws_col : 10;
+  const int cell_h = ws.ws_ypixel && ws.ws_row ? ws.ws_ypixel / ws.ws_row : 20;
+  int width = cols_, height = width * 3 * cell_w / (4 * cell_h);
+  if (height > rows_) {
+    height = rows_;
+    width = height * 4 * cell_h / (3 * cell_w);
+  }
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (!p.canvas || width != p.width || height != p.height) {
+    if (p.canvas) chafa_canvas_unref(p.canvas);
+    if (!p.config) p.config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(p.config, width, height);
+    chafa_canvas_config_set_cell_geometry(p.config, cell_w, cell_h);
+    chafa_canvas_config_set_pixel_mode(p.config, p.pixel_mode);
+    chafa_canvas_config_set_canvas_mode(p.config, colours_ == TerminalColours::TRUE_COLOUR   ? CHAFA_CANVAS_MODE_TRUECOLOR
+                                                  : colours_ == TerminalColours::PALETTE_256 ? CHAFA_CANVAS_MODE_INDEXED_256
+                                                                                             : CHAFA_CANVAS_MODE_INDEXED_16);
+    p.canvas = chafa_canvas_new(p.config);
+    p.width = width;
+    p.height = height;
+  }
+  shown_frame_.assign(frame, frame + 64000);
+  shown_dac_changes_ = m.vga().changes;
+  std::vector<uint8_t> rgb;
+  render_graphics_rgb(m, rgb);
+  chafa_canvas_draw_all_pixels(p.canvas, CHAFA_PIXEL_RGB8, rgb.data(), 320, 200, 320 * 3);
+  GString* printed = chafa_canvas_print(p.canvas, p.term);
+  const int top = (rows_ - height) / 2 + 1, left = (cols_ - width) / 2 + 1;
+  std::string out = new_mode ? "\033[0m\033[2J\033[?25l" : "\033[?25l";
+  char move[32];
+  if (p.pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS) {
+    // Character art comes as rows; each goes to its place in the middle of the terminal.
+    int row = 0;
+    size_t start = 0;
+    const std::string art(printed->str, printed->len);
+    while (start <= art.size() && row < height) {
+      size_t end = art.find('\n', start);
+      if (end == std::string::npos) end = art.size();
+      std::snprintf(move, sizeof move, "\033[%d;%dH", top + row, left);
+      out += move;
+      out.append(art, start, end - start);
+      start = end + 1;
+      ++row;
+    }
+  } else {
+    std::snprintf(move, sizeof move, "\033[%d;%dH", top, left);
+    out += move;
+    out.append(printed->str, printed->len);
+  }
+  out += "\033[0m";
+  g_string_free(printed, TRUE);
+  write_out(out);
+  shown_mode_ = 0x13;
+  shown_valid_ = true;
+}
+#else
+struct TerminalFrontEnd::Picture {};
+
+void TerminalFrontEnd::draw_graphics(Machine&) {
+  if (!shown_valid_ || shown_mode_ != 0x13) {
+    draw_notice("Graphics mode: this build shows no pictures in a terminal. Press a key to go on.");
+    shown_mode_ = 0x13;
+    shown_valid_ = true;
+  }
+}
+#endif
+
 TerminalFrontEnd::~TerminalFrontEnd() {
+  delete picture_;
   if (started_) leave_screen(nullptr);
   restore_terminal_now();
   saved_terminal.fd = -1;
@@ -187,11 +295,7 @@ void TerminalFrontEnd::present(Machine& m) {
   }
   const Vga& vga = m.vga();
   if (vga.mode == 0x13) {
-    if (!shown_valid_ || shown_mode_ != 0x13) {
-      draw_notice("Graphics mode: this terminal shows no pictures yet. Press a key to go on.");
-      shown_mode_ = 0x13;
-      shown_valid_ = true;
-    }
+    draw_graphics(m);
     return;
   }
   draw_text(m, !shown_valid_ || shown_mode_ != vga.mode || shown_font_ != vga.user_font);

@@ -1,12 +1,15 @@
 // The terminal front end: the 80x25 text screen drawn in the host terminal with the
 // VGA's colours and CP437 shown as Unicode, keys decoded from the terminal's escape
-// sequences. Only changed cells are written, at most 70 times a second. The terminal
-// is restored on every way out, and the last screen stays on it when the program ends.
+// sequences. Only changed cells are written, at most 70 times a second. Mode 13h is
+// drawn as a picture (sixel or kitty graphics where the terminal has them, Unicode
+// character art otherwise) at 4:3. The terminal is restored on every way out, and the
+// last screen stays on it when the program ends.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/frontend.h"
 #include "platform/frontends/terminal_keys.h"
@@ -38,6 +41,7 @@ class TerminalFrontEnd : public FrontEnd {
   void leave_screen(Machine* machine);
   void draw_text(Machine& machine, bool full);
   void draw_notice(const std::string& text);
+  void draw_graphics(Machine& machine);
   void query_size();
 
   int in_fd_, out_fd_;
@@ -53,4 +57,8 @@ class TerminalFrontEnd : public FrontEnd {
   bool too_small_ = false;
   uint64_t bytes_written_ = 0;
   int64_t last_present_ns_ = 0;
+  std::vector<uint8_t> shown_frame_;  // the frame and DAC behind the last picture
+  uint64_t shown_dac_changes_ = ~uint64_t(0);
+  struct Picture;  // the character-art canvas, where the build has libchafa
+  Picture* picture_ = nullptr;
 };
