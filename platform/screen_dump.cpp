@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/png_writer.h"
+#include "platform/screen_render.h"
 
 std::string text_screen_utf8(Machine& m) {
   const uint8_t* text = m.text_memory();
@@ -31,22 +32,11 @@ std::string text_screen_attributes(Machine& m) {
   return out;
 }
 
-std::string graphics_screen_rgb(Machine& m) {
-  const uint8_t* frame = m.graphics_memory();
-  const auto& dac = m.vga().dac;
-  std::string rgb(320 * 200 * 3, '\0');
-  for (int i = 0; i < 320 * 200; ++i)
-    for (int c = 0; c < 3; ++c) {
-      const uint8_t v = dac[frame[i] * 3 + c];
-      rgb[size_t(i) * 3 + c] = char((v << 2) | (v >> 4));
-    }
-  return rgb;
-}
-
 bool dump_screen(Machine& m, const std::string& base) {
   if (m.vga().mode == 0x13) {
-    const std::string rgb = graphics_screen_rgb(m);
-    return write_png_rgb(base + ".png", 320, 200, reinterpret_cast<const uint8_t*>(rgb.data()));
+    std::vector<uint8_t> rgb;
+    render_graphics_rgb(m, rgb);
+    return write_png_rgb(base + ".png", 320, 200, rgb.data());
   }
   std::ofstream txt(base + ".txt", std::ios::binary), attr(base + ".attr", std::ios::binary);
   txt << text_screen_utf8(m);

@@ -9,6 +9,4 @@ class Machine;
 
 std::string text_screen_utf8(Machine& machine);
 std::string text_screen_attributes(Machine& machine);
-// The mode-13h frame as 320x200 RGB bytes through the DAC (6-bit values widened).
-std::string graphics_screen_rgb(Machine& machine);
 bool dump_screen(Machine& machine, const std::string& base_path);
