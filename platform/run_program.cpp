@@ -199,7 +199,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   if (!args.empty()) title += " - " + args[0];
   WindowFrontEnd window(title);
   if (display == "window" && !window.start(machine)) {
-    std::fprintf(stderr, "%s: cannot open a window; using the %s\n", program.name, have_tty ? "terminal" : "headless machine");
+    std::fprintf(stderr, "%s: cannot open a window; %s\n", program.name, have_tty ? "using the terminal" : "running headless");
     display = have_tty && terminal.start() ? "terminal" : "headless";
   }
   if (display == "window") {

@@ -140,6 +140,8 @@ TEST_F(ScriptedRun, OptionsHelpVersionAndErrors) {
   r = run_binary(MACHINE_DEMO_BINARY, {"--bogus=1"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("--bogus"), std::string::npos);
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
   r = run_binary(MACHINE_DEMO_BINARY, {"--display=window", "--keys=-", "3"}, "Esc");
   EXPECT_EQ(r.status, 3);  // the program's own argument came through; keys from stdin
   EXPECT_NE(r.err.find("running headless"), std::string::npos);
