@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/crt.h"
 #include "platform/frontends/headless.h"
 #include "platform/frontends/terminal.h"
 #ifdef ZEB_HAVE_WINDOW
@@ -159,6 +160,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   const bool explicit_display = !display.empty();
   const bool have_tty = isatty(0) && isatty(1);
   if (display.empty()) display = has_window_display() ? "window" : have_tty ? "terminal" : "headless";
+  if (program.host_terminal_only) display = "headless";
 #ifndef ZEB_HAVE_WINDOW
   if (display == "window") {
     if (explicit_display)
@@ -193,7 +195,9 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   MachineScope scope(machine);
   machine.files().kill_after_writes = options.kill_after_writes;
 
-  HeadlessFrontEnd headless(std::move(script), options.dump_dir);
+  // A scripted or dumping run leaves its last screen; a plain headless run writes nothing.
+  const bool dump_last = !program.host_terminal_only && (!options.keys.empty() || !options.dump_dir.empty());
+  HeadlessFrontEnd headless(std::move(script), options.dump_dir, dump_last);
 #ifdef ZEB_HAVE_WINDOW
   std::string title = program.name;
   if (!args.empty()) title += " - " + args[0];
@@ -246,6 +250,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     reason = e.reason;
   }
   machine.audio().render_until(machine.now());
+  if (program.host_terminal_only) crt_reset();
   machine.front_end()->finish(machine, status, reason);
   if (capture) capture->close();
   std::fflush(stdout);

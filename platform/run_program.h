@@ -11,6 +11,9 @@ struct ProgramInfo {
   const char* version;  // "2.0"
   void (*print_usage)();
   int (*main)(int argc, char** argv);
+  // A program that writes to the host terminal itself and never uses the emulated
+  // screen or keyboard (MORLISK): it always runs headless.
+  bool host_terminal_only = false;
 };
 
 struct MachineOptions {

@@ -7,8 +7,8 @@
 #include "platform/machine.h"
 #include "platform/screen_dump.h"
 
-HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptItem> script, std::string dump_dir)
-    : script_(std::move(script)), dump_dir_(dump_dir.empty() ? "." : std::move(dump_dir)) {}
+HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptItem> script, std::string dump_dir, bool dump_last)
+    : script_(std::move(script)), dump_dir_(dump_dir.empty() ? "." : std::move(dump_dir)), dump_last_(dump_last) {}
 
 void HeadlessFrontEnd::start(Machine& machine) { schedule_if_timed(machine); }
 
@@ -59,5 +59,5 @@ void HeadlessFrontEnd::write_dump(Machine& machine, const std::string& name) {
 
 void HeadlessFrontEnd::finish(Machine& machine, int, const std::string& reason) {
   if (!reason.empty()) std::fprintf(stderr, "machine: %s\n", reason.c_str());
-  write_dump(machine, "last");
+  if (dump_last_) write_dump(machine, "last");
 }

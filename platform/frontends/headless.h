@@ -12,7 +12,8 @@
 
 class HeadlessFrontEnd : public FrontEnd {
  public:
-  HeadlessFrontEnd(std::vector<ScriptItem> script, std::string dump_dir);
+  // `dump_last`: write the screen as "last" when the run ends.
+  HeadlessFrontEnd(std::vector<ScriptItem> script, std::string dump_dir, bool dump_last = true);
   // Arms a key script whose first key is timed; call once the machine is set up.
   void start(Machine& machine);
 
@@ -29,6 +30,7 @@ class HeadlessFrontEnd : public FrontEnd {
 
   std::vector<ScriptItem> script_;
   std::string dump_dir_;
+  bool dump_last_;
   size_t next_ = 0;
   bool timed_pending_ = false;
   std::vector<std::string> dumps_;
