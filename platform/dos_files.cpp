@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 std::string dos_to_host_path(const std::string& dos_path, const std::string& cwd) {
@@ -100,7 +101,9 @@ DosFiles::File* DosFiles::find(int16_t handle) {
 int16_t DosFiles::add(int fd, uint8_t mode) {
   for (int16_t h = FIRST_HANDLE; h <= LAST_HANDLE; ++h) {
     if (!files_.count(h)) {
-      files_[h] = File{fd, mode};
+      File& f = files_[h];
+      f.fd = fd;
+      f.mode = mode;
       return h;
     }
   }
@@ -134,18 +137,36 @@ int16_t DosFiles::create(const char* path) {
   return add(fd, DOS_WRITE);
 }
 
+void DosFiles::settle(File& f) {
+  const size_t unread = f.ahead.size() - f.ahead_pos;
+  if (unread) ::lseek(f.fd, -off_t(unread), SEEK_CUR);
+  f.ahead.clear();
+  f.ahead_pos = 0;
+}
+
 int32_t DosFiles::read(int16_t handle, void* buffer, uint16_t count) {
   File* f = find(handle);
   if (!f || f->mode == DOS_WRITE) return -1;
   ++reads;
   if (faults.short_read_at >= 0 && reads == faults.short_read_at) return 0;
+  char* out = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::read(f->fd, static_cast<char*>(buffer) + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return done ? int32_t(done) : -1;
-    if (n == 0) break;
-    done += size_t(n);
+    if (f->ahead_pos == f->ahead.size()) {
+      f->ahead.resize(READ_AHEAD);
+      f->ahead_pos = 0;
+      ssize_t n;
+      do {
+        n = ::read(f->fd, f->ahead.data(), READ_AHEAD);
+      } while (n < 0 && errno == EINTR);
+      f->ahead.resize(n > 0 ? size_t(n) : 0);
+      if (n < 0) return done ? int32_t(done) : -1;
+      if (n == 0) break;
+    }
+    const size_t take = std::min<size_t>(count - done, f->ahead.size() - f->ahead_pos);
+    std::memcpy(out + done, f->ahead.data() + f->ahead_pos, take);
+    f->ahead_pos += take;
+    done += take;
   }
   return int32_t(done);
 }
@@ -153,6 +174,7 @@ int32_t DosFiles::read(int16_t handle, void* buffer, uint16_t count) {
 int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
   File* f = find(handle);
   if (!f || f->mode == DOS_READ) return -1;
+  settle(*f);
   ++writes;
   if (faults.fail_write_at >= 0 && writes == faults.fail_write_at) return -1;
   size_t allowed = count;
@@ -183,6 +205,7 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
 int32_t DosFiles::seek(int16_t handle, int32_t offset, int whence) {
   File* f = find(handle);
   if (!f) return -1;
+  settle(*f);
   const int w = whence == DOS_SEEK_CUR ? SEEK_CUR : whence == DOS_SEEK_END ? SEEK_END : SEEK_SET;
   const off_t r = ::lseek(f->fd, off_t(offset), w);
   if (r < 0 || r > INT32_MAX) return -1;

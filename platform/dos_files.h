@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/pc.h"
 
@@ -57,11 +58,18 @@ class DosFiles {
   int64_t kill_after_writes = -1;
 
  private:
+  // Reads go through a read-ahead buffer, as a disk cache would; writes go to the host
+  // at once, so a failure is reported by the write that caused it.
+  static constexpr size_t READ_AHEAD = 128 * 1024;
   struct File {
     int fd;
     uint8_t mode;
+    std::vector<char> ahead;  // bytes read from the host beyond the program's position
+    size_t ahead_pos = 0;
   };
   File* find(int16_t handle);
+  // Puts the host's file position back at the program's and drops the read-ahead.
+  void settle(File& f);
   int16_t add(int fd, uint8_t mode);
   std::map<int16_t, File> files_;
   std::string cwd_;

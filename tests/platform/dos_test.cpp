@@ -62,6 +62,32 @@ TEST(DosFiles, ReadWriteSeekLengthAndCaseInsensitiveNames) {
   EXPECT_EQ(m.files().open_count(), 0);
 }
 
+TEST(DosFiles, ReadAheadStaysCoherentWithSeeksAndWrites) {
+  TempDir dir;
+  std::string data(300000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 7 + i / 1000);
+  write_file(dir.file("pack.pak"), data);
+  Machine m;
+  MachineScope s(m);
+  const int16_t h = dos_open("pack.pak", DOS_READ_WRITE);
+  char buffer[4096];
+  ASSERT_EQ(dos_read(h, buffer, 100), 100);
+  EXPECT_EQ(std::string(buffer, 100), data.substr(0, 100));
+  EXPECT_EQ(dos_tell(h), 100);  // not where the host's read-ahead went
+  ASSERT_EQ(dos_write(h, "XYZ", 3), 3);  // lands at 100
+  ASSERT_EQ(dos_read(h, buffer, 10), 10);
+  EXPECT_EQ(std::string(buffer, 10), data.substr(103, 10));
+  EXPECT_EQ(dos_lseek(h, 200000, DOS_SEEK_SET), 200000);
+  ASSERT_EQ(dos_read(h, buffer, 4096), 4096);
+  EXPECT_EQ(std::string(buffer, 4096), data.substr(200000, 4096));
+  EXPECT_EQ(dos_lseek(h, -4096, DOS_SEEK_CUR), 200000);
+  EXPECT_EQ(dos_lseek(h, 0, DOS_SEEK_END), 300000);
+  EXPECT_EQ(dos_read(h, buffer, 10), 0);
+  dos_close(h);
+  data.replace(100, 3, "XYZ");
+  EXPECT_EQ(read_file(dir.file("pack.pak")), data);
+}
+
 TEST(DosFiles, RefusesDirectoriesMissingFilesAndReadOnlyFilesForWriting) {
   TempDir dir;
   Machine m;
