@@ -202,7 +202,8 @@ TEST_F(StartUp, FindsTheArchiveBesideTheProgramOrInItsDataDirectory) {
 TEST_F(StartUp, MainRunsToANormalEnd) {
   write_file("zeb.tpk", resource_archive({{"needed\\zeb.pal", std::string(768, '\0')}}));
   write_file("game.pak", pack_bytes({{"maps/e1m1.bsp", "bsp"}, {"quake.rc", "exec"}}));
-  type({Key{scan::F1, 0}, character('a'), character('b')});
+  // Past the logo, Escape ends the browser; the keys typed after it are dropped at the end.
+  type({character(' '), Key{scan::ESC, 0x1B}, Key{scan::F1, 0}, character('a'), character('b')});
   char program[] = "C:\\nowhere\\zeb", pack[] = "game.pak";
   char* argv[] = {program, pack, nullptr};
   testing::internal::CaptureStdout();

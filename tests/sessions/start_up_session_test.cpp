@@ -89,7 +89,7 @@ TEST(StartUpSession, DecliningTheCreationCreatesNothing) {
 // new pack its text image, and the pack then loads for a normal end.
 TEST(StartUpSession, AcceptingCreatesTheOneEntryPack) {
   TempDir dir;
-  const ZebRun r = run_zeb({"new.pak"}, "a Y\n");
+  const ZebRun r = run_zeb({"new.pak"}, "a Y Space Esc\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(ends_with(r.out, "  Initialising...\n\n" + QUESTION)) << r.out;
   const std::string made = read_file("new.pak");
@@ -98,7 +98,7 @@ TEST(StartUpSession, AcceptingCreatesTheOneEntryPack) {
   EXPECT_EQ(made.substr(4012), expected_new_pack(std::string(4000, '\0')).substr(4012));
 
   // Started again on the pack it made: no question, a normal end.
-  const ZebRun again = run_zeb({"new.pak"}, "");
+  const ZebRun again = run_zeb({"new.pak"}, "Space Esc");
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_TRUE(ends_with(again.out, "  Initialising...\n\n")) << again.out;
 
@@ -121,13 +121,13 @@ TEST(StartUpSession, InstalledArchiveAndDiskOverride) {
   const std::string binary = dir.file("inst/bin/zeb");
 
   fs::current_path(dir.file("work"));
-  ZebRun r = run_zeb({"a.pak"}, "y\n", binary);
+  ZebRun r = run_zeb({"a.pak"}, "y Space Esc\n", binary);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file("a.pak"), expected_new_pack(from_archive));
 
   fs::create_directories("needed");
   write_file("needed/newpack.bin", from_disk);
-  r = run_zeb({"b.pak"}, "y\n", binary);
+  r = run_zeb({"b.pak"}, "y Space Esc\n", binary);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(read_file("b.pak"), expected_new_pack(from_disk));
   fs::current_path(dir.path());
