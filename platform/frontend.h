@@ -11,8 +11,13 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   // The program looked for a key and found the buffer empty; keys may arrive now.
   virtual void input_wanted(Machine&) {}
-  // No key will ever come again (a key script that is used up).
+  // No key will ever come again (a key script that is used up, a window closing). A
+  // program that then waits for a key, or polls an empty keyboard for the grace time,
+  // is ended with the status and reason below.
   virtual bool input_exhausted() const { return false; }
+  virtual int exhausted_status() const { return 124; }
+  virtual std::string exhausted_reason() const { return "the key script is used up and the program waits for a key"; }
+  virtual long long exhausted_grace_ms() const { return 2000; }
   // Host events and presentation while the program waits, and at every frame start.
   virtual void pump(Machine&) {}
   virtual void frame(Machine&) {}

@@ -175,8 +175,8 @@ bool Machine::key_available() {
   if (!keyboard_.empty()) return false;  // typed just as the program looked: seen next time
   if (front_end_->input_exhausted()) {
     if (exhausted_since_ == NEVER) exhausted_since_ = now_;
-    if (now_ - exhausted_since_ >= config_.exhausted_grace)
-      exit(EXIT_INPUT_EXHAUSTED, "the key script is used up and the program waits for a key");
+    if (now_ - exhausted_since_ >= Ticks(front_end_->exhausted_grace_ms()) * TICKS_PER_MS)
+      exit(front_end_->exhausted_status(), front_end_->exhausted_reason());
   }
   idle_until(NEVER);
   return !keyboard_.empty();
@@ -189,8 +189,7 @@ Key Machine::read_key() {
     if (!keyboard_.empty()) return keyboard_.pop();
     front_end_->input_wanted(*this);
     if (!keyboard_.empty()) continue;
-    if (front_end_->input_exhausted())
-      exit(EXIT_INPUT_EXHAUSTED, "the key script is used up and the program waits for a key");
+    if (front_end_->input_exhausted()) exit(front_end_->exhausted_status(), front_end_->exhausted_reason());
     idle_until(NEVER);
   }
 }

@@ -31,8 +31,6 @@ struct MachineConfig {
   bool real_time = false;
   // The BLASTER variable the environment shows when the host sets none; empty for none.
   std::string blaster = "A220 I5 D1 T3";
-  // How long a program may poll an empty keyboard after the key script is used up.
-  Ticks exhausted_grace = 2 * TICKS_PER_SECOND;
 };
 
 class Machine {

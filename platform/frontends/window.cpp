@@ -107,8 +107,11 @@ void WindowFrontEnd::handle_events(Machine& m) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
-        // Closing the window ends the program at once, as an interrupt would.
-        m.exit(130, "the window was closed");
+        if (!closing_) {
+          closing_ = true;
+          m.type_key(Key{0x01, 0x1B});
+        }
+        break;
       case SDL_WINDOWEVENT:
         dirty_window_ = true;
         break;

@@ -29,6 +29,12 @@ class WindowFrontEnd : public FrontEnd {
   void frame(Machine& machine) override;
   void finish(Machine& machine, int status, const std::string& reason) override;
   bool real_time() const override { return true; }
+  // Closing the window types Escape, which ends the browser as usual; a program that
+  // wants another key after that is ended there.
+  bool input_exhausted() const override { return closing_; }
+  int exhausted_status() const override { return 130; }
+  std::string exhausted_reason() const override { return "the window was closed"; }
+  long long exhausted_grace_ms() const override { return 200; }
 
   uint64_t presents() const { return presents_; }
 
@@ -45,6 +51,7 @@ class WindowFrontEnd : public FrontEnd {
   SDL_Texture* graphics_texture_ = nullptr;
   uint32_t audio_device_ = 0;
   bool fullscreen_ = false;
+  bool closing_ = false;
 
   std::vector<uint8_t> rgb_;
   std::vector<uint8_t> shown_text_;  // the cells and font behind the last text frame
