@@ -130,6 +130,7 @@ void Machine::advance(Ticks duration) {
 
 uint8_t Machine::port_read(uint16_t port) {
   now_ += PORT_READ_TICKS;
+  ++port_reads_;
   bus_cycle();
   // The same value read from the same port again and again with nothing else in
   // between: the program is polling. Let time pass until the port can change (or an
@@ -173,12 +174,19 @@ bool Machine::key_available() {
   if (!keyboard_.empty()) return true;
   front_end_->input_wanted(*this);
   if (!keyboard_.empty()) return false;  // typed just as the program looked: seen next time
+  // Only a program that polls the keyboard again and again with nothing else in between
+  // waits here; a loop that also paces itself (a retrace wait per animation frame) keeps
+  // its own rhythm.
+  // (kbhit and INT 16h count one call of their own on the way in.)
+  const bool polling = activity_ - last_kbhit_activity_ <= 2 && port_reads_ == last_kbhit_reads_;
+  last_kbhit_activity_ = activity_;
+  last_kbhit_reads_ = port_reads_;
   if (front_end_->input_exhausted()) {
     if (exhausted_since_ == NEVER) exhausted_since_ = now_;
     if (now_ - exhausted_since_ >= Ticks(front_end_->exhausted_grace_ms()) * TICKS_PER_MS)
       exit(front_end_->exhausted_status(), front_end_->exhausted_reason());
   }
-  idle_until(NEVER);
+  if (polling) idle_until(NEVER);
   return !keyboard_.empty();
 }
 

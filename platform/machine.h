@@ -149,6 +149,7 @@ class Machine {
   uint16_t last_shared_value_ = 0;
   uint64_t last_shared_activity_ = ~uint64_t(0);
 
+  uint64_t port_reads_ = 0, last_kbhit_activity_ = ~uint64_t(0), last_kbhit_reads_ = 0;
   Ticks exhausted_since_ = NEVER;
   bool display_touched_ = false;
   std::map<std::string, std::string> environment_;

@@ -10,7 +10,8 @@ packages=(
   tmux           # the terminal front end's tests run the programs in it
   libsdl2-dev    # the window front end
   libchafa-dev   # pictures in the terminal front end
-  xvfb xdotool x11-apps netpbm   # the window front end's tests: a virtual X server, keys, screenshots
+  xvfb xdotool x11-apps x11-utils netpbm   # the window front end's tests: a virtual X server, keys, screenshots
+  imagemagick    # the picture tests compare with what ImageMagick and netpbm decode
 )
 
 missing=()

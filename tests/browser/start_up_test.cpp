@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "browser/zeb_main.h"
+#include "platform/frontends/headless.h"
 #include "platform/key_codes.h"
+#include "platform/key_script.h"
 #include "tests/browser/pack_fixture.h"
 #include "tests/support/resource_fixture.h"
 
@@ -202,8 +204,14 @@ TEST_F(StartUp, FindsTheArchiveBesideTheProgramOrInItsDataDirectory) {
 TEST_F(StartUp, MainRunsToANormalEnd) {
   write_file("zeb.tpk", resource_archive({{"needed\\zeb.pal", std::string(768, '\0')}}));
   write_file("game.pak", pack_bytes({{"maps/e1m1.bsp", "bsp"}, {"quake.rc", "exec"}}));
-  // Past the logo, Escape ends the browser; the keys typed after it are dropped at the end.
-  type({character(' '), Key{scan::ESC, 0x1B}, Key{scan::F1, 0}, character('a'), character('b')});
+  // A key for the logo, Escape for the browser, and two keys typed ahead right after it,
+  // which are dropped at the end.
+  std::vector<ScriptItem> items;
+  std::string error;
+  ASSERT_TRUE(parse_key_script("Space Esc wait=0 F1 wait=0 a", items, error)) << error;
+  HeadlessFrontEnd keys(items, dir.path(), false);
+  m.set_front_end(&keys);
+  keys.start(m);
   char program[] = "C:\\nowhere\\zeb", pack[] = "game.pak";
   char* argv[] = {program, pack, nullptr};
   testing::internal::CaptureStdout();
@@ -220,6 +228,8 @@ TEST_F(StartUp, MainRunsToANormalEnd) {
   EXPECT_EQ(pack_state.count, 2);
   EXPECT_EQ(pack_state.types[0], ET_BSP);
   EXPECT_EQ(pack_state.types[1], ET_RC);
+  EXPECT_TRUE(keys.input_exhausted());  // every key was typed, and none was left over
+  m.set_front_end(nullptr);
 }
 
 TEST_F(StartUp, MainWithoutAPackEndsWithStatusTwo) {

@@ -47,8 +47,13 @@ TEST(ZebInTerminal, ListScrollHelpAndEnd) {
   Tmux t;
   shell(t.tmux() + " new-session -d -s t -x 100 -y 30 -c " + dir.path() + " 'env TERM=xterm-256color PS1=\"$ \" sh'");
   t.keys(std::string("'") + ZEB_BINARY + " --display=terminal demo.pak; echo status=$?' Enter");
-  t.keys("Space");  // past the logo
-  std::string s = t.wait_for("progs.dat");
+  // The logo drops keys typed before it shows; a key once it is up goes on to the list.
+  std::string s;
+  for (int tries = 0; tries < 10 && s.find("progs.dat") == std::string::npos; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.keys("Space");
+    s = t.wait_for("progs.dat", 700);
+  }
   ASSERT_NE(s.find("   1. quake.rc"), std::string::npos) << s;
   EXPECT_NE(s.find("»  5. progs.dat"), std::string::npos) << s;
   for (int i = 0; i < 7; ++i) t.keys("Down");

@@ -38,7 +38,7 @@ TEST(ResourceArchive, HeaderDirectoryAtEndAndMembersEqualTheNeededFiles) {
   ASSERT_GE(tpk.size(), 18u);
   EXPECT_EQ(tpk.substr(0, 10), "TAVRENPACK");
   const uint32_t dir = le32(tpk, 10), count = le32(tpk, 14);
-  ASSERT_EQ(count, 7u);
+  ASSERT_EQ(count, 8u);
   ASSERT_EQ(size_t(dir) + 68 * count, tpk.size()) << "the directory is the last thing in the file";
   std::vector<std::string> names;
   for (uint32_t i = 0; i < count; ++i) {
@@ -53,7 +53,8 @@ TEST(ResourceArchive, HeaderDirectoryAtEndAndMembersEqualTheNeededFiles) {
     EXPECT_EQ(tpk.substr(offset, length), needed(name.substr(7))) << name;
     names.push_back(name);
   }
-  for (const char* n : {"zeb.fnt", "zeb.pal", "zeb.bin", "small.bin", "zebhelp.bin", "zebend.bin", "newpack.bin"})
+  for (const char* n :
+       {"zeb.fnt", "zeb.pal", "zeb.bin", "small.bin", "zebhelp.bin", "zebend.bin", "newpack.bin", "zeblogo.pcx"})
     EXPECT_NE(std::find(names.begin(), names.end(), std::string("needed\\") + n), names.end()) << n;
 }
 
