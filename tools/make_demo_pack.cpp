@@ -7,6 +7,7 @@
 //   NAME  map     BYTES         a synthetic map: version-29 header and 15 filled lumps
 //   NAME  tone    HZ MS         an 8-bit mono 11,025 Hz RIFF WAVE tone
 //   NAME  pattern WIDTH HEIGHT  an LMP graphic with a test pattern
+//   NAME  picture WIDTH HEIGHT  an LMP graphic with a smooth picture over the palette's ramps
 //   NAME  data    BYTES [MAGIC] MAGIC (with \n for a line end), then filler bytes
 // SOURCE paths are relative to the manifest's folder. The pack is written as ZEB writes
 // its own: header, entry data, then the directory as the last thing in the file.
@@ -107,6 +108,24 @@ Bytes make_pattern(long width, long height) {
       // A light border round checks of two palette ramps that darken downward.
       const long shade = 15 - (y * 12 / height);
       out.push_back(uint8_t(border ? 15 : check ? 16 + shade : 32 + shade));
+    }
+  return out;
+}
+
+// Rings and waves over the palette's sixteen ramps of sixteen shades: every index shows
+// up, and neighbouring pixels mostly differ a little, like a real picture.
+Bytes make_picture(long width, long height) {
+  Bytes out;
+  put_le32(out, uint32_t(width));
+  put_le32(out, uint32_t(height));
+  const double cx = width / 2.0, cy = height / 2.0;
+  for (long y = 0; y < height; ++y)
+    for (long x = 0; x < width; ++x) {
+      const double r = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+      const double v = std::sin(r / 9.0) + std::sin(x / 23.0) + std::cos(y / 17.0);  // -3 .. 3
+      const long ramp = long(r / 24.0) % 14;           // rings of ramps 0-13, no fullbrights
+      const long shade = std::lround((v + 3.0) * 15.0 / 6.0);  // 0 .. 15
+      out.push_back(uint8_t(ramp * 16 + shade));
     }
   return out;
 }
@@ -226,8 +245,10 @@ bool build_entry(const std::string& where, const std::string& folder, const std:
     entry.data = make_tone(a, b);
     return true;
   }
-  if (kind == "pattern" && args == 2 && parse_count(w[2], 1, 320, a) && parse_count(w[3], 1, 200, b)) {
-    entry.data = make_pattern(a, b);
+  // Graphics larger than the screen are allowed: the viewer has to turn them away.
+  if ((kind == "pattern" || kind == "picture") && args == 2 && parse_count(w[2], 1, 1024, a) &&
+      parse_count(w[3], 1, 1024, b)) {
+    entry.data = kind == "pattern" ? make_pattern(a, b) : make_picture(a, b);
     return true;
   }
   if (kind == "data" && (args == 1 || args == 2) && parse_count(w[2], 0, 1 << 24, a)) {
@@ -235,7 +256,7 @@ bool build_entry(const std::string& where, const std::string& folder, const std:
     return true;
   }
   error = where + "expected NAME file|screen|progs SOURCE, NAME map BYTES, NAME tone HZ MS, "
-          "NAME pattern WIDTH HEIGHT or NAME data BYTES [MAGIC]";
+          "NAME pattern|picture WIDTH HEIGHT or NAME data BYTES [MAGIC]";
   return false;
 }
 

@@ -1,5 +1,26 @@
 #include "viewers/show_logo.h"
 
-// To come: decode needed\zeblogo.pcx, animate it in mode 13h until a key is pressed,
-// then go back to text mode 3.
-void show_logo() {}
+#include "platform/pc.h"
+#include "support/primitives.h"
+#include "viewers/pcx.h"
+#include "viewers/view_entry.h"
+#include "viewers/wave.h"
+
+void show_logo() {
+  set_mode_13h();
+  const FarPtr logo = farmalloc(FRAME_BYTES);
+  build_wave_tables();
+  load_pcx("needed\\zeblogo.pcx", 2);
+  const FarPtr screen = MK_FP(GRAPHICS_SEGMENT, 0);
+  // Without room for the undistorted copy there is nothing to animate: the picture
+  // stays as drawn until the key.
+  if (!is_null(logo)) copy_frame(screen, logo);
+  drain_keyboard();
+  while (!kbhit()) {
+    wait_retrace();
+    if (!is_null(logo)) wave_blit(logo, screen);
+  }
+  read_scan_code();
+  if (!is_null(logo)) farfree(logo);
+  set_text_mode();
+}

@@ -1,0 +1,45 @@
+// MORLISK: turns an 8-bit ZSoft PCX picture into an LMP graphic (32-bit width, 32-bit
+// height, then the decoded palette indices) while a bar of 70 cells fills up. Its text
+// goes to the host terminal's text device; its files go through the machine's DOS.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t PCX_DATA_START = 128;
+// The header, the palette marker and the 768 palette bytes: the bytes that are no data.
+constexpr int32_t PCX_NON_DATA_BYTES = 897;
+constexpr uint16_t BAR_CELLS = 70;
+
+// The picture's size from the header, xmax - xmin + 1 and ymax - ymin + 1 in 16 bits.
+struct PcxPicture {
+  int32_t width;
+  int32_t height;
+};
+extern PcxPicture pcx_picture;
+
+// A file read or written one byte at a time (through a block buffer of its own). Any
+// failing operation ends the program with a run-time error and its I/O error code.
+struct CheckedFile {
+  int16_t handle;
+  bool writing;
+  uint16_t position, filled;
+  uint8_t buffer[4096];
+};
+void checked_open_read(CheckedFile& file, const char* path);
+void checked_create(CheckedFile& file, const char* path);
+uint8_t checked_read_byte(CheckedFile& file);
+void checked_write_byte(CheckedFile& file, uint8_t value);
+void checked_seek(CheckedFile& file, int32_t offset);
+int32_t checked_length(CheckedFile& file);
+void checked_close(CheckedFile& file);
+
+// Prints the run-time error message and ends the program with `code` as exit status.
+[[noreturn]] void run_time_error(int code, const char* what);
+
+// Reads and tests the header; false (after its message) when it is refused.
+bool read_pcx_header(CheckedFile& input);
+// Writes the LMP to `output_path` from the data of `input_path`, with the bar.
+void convert_pixels(const char* input_path, const char* output_path);
+
+void morlisk_usage();
+int morlisk_main(int argc, char** argv);

@@ -1,0 +1,51 @@
+#include "converter/morlisk.h"
+#include "platform/crt.h"
+#include "platform/pc.h"
+
+PcxPicture pcx_picture;
+
+void morlisk_usage() {
+  crt_write("Syntax is as follows:\n\n");
+  crt_write("  MORLISK [Input] [Ouput]\n\n");
+  crt_write("Where Input is the PCX File, and Output is a something .LMP\n\n");
+  crt_write("Please reload and try again!\n\n");
+}
+
+int morlisk_main(int argc, char** argv) {
+  crt_hide_cursor();
+  crt_write("MORLISK 2.0 \xC4\xC4 8-bit PCX picture to LMP graphic converter\n");
+  crt_write("Checking Params...\n");
+  if (argc < 3) {
+    morlisk_usage();
+    crt_show_cursor();
+    return 0;
+  }
+  const char* input_path = argv[1];
+  const char* output_path = argv[2];
+  // A name that does not open for reading (an empty one included) is missing.
+  const int16_t probe = input_path[0] ? dos_open(input_path, DOS_READ) : int16_t(-1);
+  if (probe < 0) {
+    crt_write("Input File \"");
+    crt_write(input_path);
+    crt_write("\" not Found...\n\n");
+    crt_show_cursor();
+    return 0;
+  }
+  dos_close(probe);
+
+  crt_write("Initiating Conversion...");
+  static CheckedFile input;
+  checked_open_read(input, input_path);
+  crt_write("Done!\n");
+  if (!read_pcx_header(input)) {
+    crt_write("Header Problem...Corrupted\n");
+    checked_close(input);
+    crt_show_cursor();
+    return 0;
+  }
+  convert_pixels(input_path, output_path);
+  checked_close(input);
+  crt_write("\n");
+  crt_show_cursor();
+  return 0;
+}

@@ -1,0 +1,143 @@
+// F5 in the real zeb binary, headless with a key script: the graphics as PNG dumps,
+// exact pixels through the game palette; the beep in the captured audio; a graphic too
+// large to show; a text image's cells; an entry type with no viewer; and the real
+// graphics of the sample pack.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/screen_render.h"
+#include "tests/browser/pack_fixture.h"
+#include "tests/platform/run_binary.h"
+#include "tests/viewers/picture_fixture.h"
+
+namespace {
+
+// The browser's bar starts on the fifth entry: four in front put the entry under it.
+std::string pack_with_fifth(const std::string& name, const std::string& data) {
+  return pack_bytes({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "d"}, {name, data}});
+}
+
+// What a dump of mode 13h shows for `frame` in the game palette of the build.
+std::string rgb_of(const std::string& frame) {
+  Machine m;
+  const std::string pal = read_file(std::string(ZEB_BUILD_DIR) + "/needed/zeb.pal");
+  std::copy(pal.begin(), pal.end(), m.vga().dac.begin());
+  m.vga().mode = 0x13;
+  std::memcpy(m.graphics_memory(), frame.data(), 64000);
+  std::vector<uint8_t> rgb;
+  render_graphics_rgb(m, rgb);
+  return std::string(rgb.begin(), rgb.end());
+}
+
+// The sounds of a captured 16-bit mono WAV file.
+std::vector<AudioRecord::Tone> tones_of(const std::string& wav) {
+  AudioRecord a;
+  const std::string all = read_file(wav);
+  for (size_t i = 44; i + 1 < all.size(); i += 2) a.samples.push_back(int16_t(le16_at(all, i)));
+  return a.tones();
+}
+
+class ViewerSession : public testing::Test {
+ protected:
+  RunResult run(const std::string& pack, const std::string& keys) {
+    write_file("pack.pak", pack);
+    write_file("keys.txt", keys);
+    return run_binary(ZEB_BINARY, {"--display=headless", "--keys=keys.txt", "--dump-dir=dumps", "--audio-out=a.wav",
+                                   "pack.pak"});
+  }
+  // Shows the entry under the bar: F5; a key typed during the beep, which the view
+  // drops; the dump once it waits; then the key that ends it, and Escape.
+  static constexpr const char* VIEW = "Space F5 wait=100 Space dump=shown x dump=back Esc";
+  TempDir dir;
+};
+
+TEST_F(ViewerSession, GraphicsShowTheirPixelsThroughThePalette) {
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{320, 200}, Case{64, 32}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    const std::string pixels = test_pixels(size_t(c.w * c.h), uint32_t(c.w));
+    const RunResult r = run(pack_with_fifth("gfx/pic.lmp", lmp_bytes(c.w, c.h, pixels)), VIEW);
+    ASSERT_EQ(r.status, 0) << r.err;
+    int w = 0, h = 0;
+    std::string rgb;
+    ASSERT_TRUE(read_stored_png("dumps/shown.png", w, h, rgb));
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 200);
+    std::string frame(64000, '\0');
+    for (int y = 0; y < c.h; ++y) frame.replace(size_t(y * 320), size_t(c.w), pixels.substr(size_t(y * c.w), size_t(c.w)));
+    EXPECT_TRUE(same_bytes(rgb, rgb_of(frame)));
+    const auto tones = tones_of("a.wav");
+    ASSERT_EQ(tones.size(), 1u);
+    EXPECT_NEAR(tones[0].hz, 600, 10);
+    EXPECT_NEAR(tones[0].length / 44100.0, 0.2, 0.002);
+    // Back in the browser: the last screen is its list again.
+    EXPECT_NE(read_file("dumps/back.txt").find("gfx/pic.lmp"), std::string::npos);
+    std::filesystem::remove_all("dumps");
+  }
+}
+
+TEST_F(ViewerSession, TooLargeGraphicGoesStraightBackWithoutABeep) {
+  const RunResult r = run(pack_with_fifth("gfx/wide.lmp", lmp_bytes(321, 200, std::string(64200, '\7'))),
+                          "Space dump=before F5 dump=after Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists("dumps/after.png"));
+  EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
+  EXPECT_TRUE(tones_of("a.wav").empty());
+}
+
+TEST_F(ViewerSession, TextImageShowsItsCells) {
+  std::string image;
+  for (int i = 0; i < 2000; ++i) {
+    image += char(0x20 + i % 95);
+    image += char(0x10 + i % 0x70);
+  }
+  const RunResult r = run(pack_with_fifth("end1.bin", image), VIEW);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string text, attributes;
+  char hex[3];
+  for (int i = 0; i < 2000; ++i) {
+    append_utf8(text, CP437_GLYPHS[uint8_t(image[size_t(2 * i)])]);
+    std::snprintf(hex, sizeof hex, "%02X", uint8_t(image[size_t(2 * i + 1)]));
+    attributes += hex;
+    if (i % 80 == 79) {
+      text += '\n';
+      attributes += '\n';
+    }
+  }
+  EXPECT_EQ(read_file("dumps/shown.txt"), text);
+  EXPECT_EQ(read_file("dumps/shown.attr"), attributes);
+  EXPECT_EQ(tones_of("a.wav").size(), 1u);
+}
+
+TEST_F(ViewerSession, EntryWithoutAViewerDoesNothing) {
+  const RunResult r = run(pack_with_fifth("maps/e1m1.bsp", std::string(3000, '\x1D')), "Space dump=before F5 dump=after Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
+  EXPECT_TRUE(tones_of("a.wav").empty());
+}
+
+TEST_F(ViewerSession, RealSamplePackGraphics) {
+  const std::string sample = std::string(ZEB_REALDATA_DIR) + "/paks/lq_sample_qpakman.pak";
+  const std::string conback = read_file(std::string(ZEB_REALDATA_DIR) + "/librequake/lq1/gfx/conback.lmp");
+  const std::string pak = read_file(sample);
+  if (pak.empty() || conback.size() != 64008) GTEST_SKIP() << "realdata sample pack not found";
+  // The bar starts on gfx/palette.lmp (entry 5); conback.lmp is the next, colormap.lmp
+  // three after it.
+  RunResult r = run(pak, "Space Right F5 wait=100 Space dump=shown x Right Right Right dump=before F5 dump=after Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  int w = 0, h = 0;
+  std::string rgb;
+  ASSERT_TRUE(read_stored_png("dumps/shown.png", w, h, rgb));
+  EXPECT_TRUE(same_bytes(rgb, rgb_of(conback.substr(8))));
+  EXPECT_NE(read_file("dumps/before.txt").find("gfx/colormap.lmp"), std::string::npos);
+  EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
+  EXPECT_EQ(tones_of("a.wav").size(), 1u);  // conback's beep only
+  EXPECT_EQ(read_file("pack.pak"), pak);  // viewing changes nothing
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The view dispatcher and the two simple viewers on a fresh machine: what the screen
+// shows while the viewer waits, the beep, which keys dismiss a view, and the graphics
+// that are turned away.
+#include <gtest/gtest.h>
+
+#include "browser/pack_state.h"
+#include "platform/machine.h"
+#include "support/resource_pack.h"
+#include "tests/browser/pack_fixture.h"
+#include "tests/viewers/picture_fixture.h"
+#include "viewers/view_entry.h"
+
+namespace {
+
+// A palette in which no two entries are alike.
+std::string test_palette() {
+  std::string p;
+  for (int i = 0; i < 256; ++i) {
+    p += char(i & 63);
+    p += char((i >> 2) & 63);
+    p += char(63 - (i & 63));
+  }
+  return p;
+}
+
+class Viewers : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset_program_state();
+    std::filesystem::create_directories("needed");
+    write_file("needed/zeb.pal", test_palette());
+    audio.attach(m);
+    m.set_front_end(&feeder);
+  }
+  void TearDown() override {
+    if (pack_state.handle > 0) dos_close(pack_state.handle);
+    m.set_front_end(nullptr);
+  }
+  // A pack of the given entries; gives their indices in order.
+  void open(const std::vector<FixtureEntry>& entries) {
+    write_file("pack.pak", pack_bytes(entries));
+    ASSERT_EQ(load_pack("pack.pak").status, -1);
+  }
+  // view_entry; false when the run ended the program (a wait that no key ended).
+  bool view(uint16_t index) {
+    const int status = exit_status_of([&] { view_entry(index); });
+    m.audio().render_until(m.now());
+    return status == -1;
+  }
+  const SnapshotFeeder::Snapshot& last_wait() { return feeder.snapshots.back(); }
+
+  TempDir dir;
+  Machine m;
+  MachineScope scope{m};
+  SnapshotFeeder feeder;
+  AudioRecord audio;
+};
+
+// One 600 Hz tone of 200 ms.
+void expect_one_beep(const AudioRecord& audio) {
+  const auto tones = audio.tones();
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_NEAR(double(tones[0].length) / 44100.0, 0.2, 0.002);
+  EXPECT_NEAR(tones[0].hz, 600, 10);
+}
+
+TEST_F(Viewers, SmallGraphicIsDrawnAtTheTopLeftInThePaletteWithABeep) {
+  const std::string pixels = test_pixels(64 * 32, 1);
+  open({{"readme.txt", "x"}, {"gfx/sb_armor.lmp", lmp_bytes(64, 32, pixels) + "trailing bytes are ignored"}});
+  feeder.keys = {Key{0x39, ' '}};
+  feeder.skip = 1;  // the key comes once the picture is up
+  ASSERT_TRUE(view(1));
+  const auto& shown = last_wait();
+  EXPECT_EQ(shown.mode, 0x13);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const char want = x < 64 && y < 32 ? pixels[size_t(y * 64 + x)] : 0;
+      ASSERT_EQ(shown.graphics[size_t(y * 320 + x)], want) << x << "," << y;
+    }
+  EXPECT_EQ(shown.dac, test_palette());
+  expect_one_beep(audio);
+  // The key was taken and the screen is back in text mode.
+  EXPECT_EQ(feeder.next, 1u);
+  EXPECT_TRUE(m.keyboard().empty());
+  EXPECT_EQ(m.vga().mode, 0x03);
+}
+
+TEST_F(Viewers, FullScreenGraphicFillsTheFrame) {
+  const std::string pixels = test_pixels(64000, 2);
+  open({{"gfx/conback.lmp", lmp_bytes(320, 200, pixels)}});
+  feeder.keys = {Key{0x1C, '\r'}};
+  feeder.skip = 1;
+  ASSERT_TRUE(view(0));
+  EXPECT_TRUE(same_bytes(last_wait().graphics, pixels));
+}
+
+TEST_F(Viewers, KeysTypedBeforeThePictureIsCompleteDoNotDismissIt) {
+  open({{"gfx/a.lmp", lmp_bytes(8, 8, std::string(64, char(7)))}});
+  // Typed ahead: before F5's dispatch, during the beep and during the pause.
+  m.type_key(Key{0x1E, 'a'});
+  m.schedule(m.now() + 100 * TICKS_PER_MS, [&](Ticks) { m.type_key(Key{0x30, 'b'}); });
+  m.schedule(m.now() + 400 * TICKS_PER_MS, [&](Ticks) { m.type_key(Key{0x2E, 'c'}); });
+  feeder.keys = {Key{0x20, 'd'}};
+  feeder.skip = 1;
+  ASSERT_TRUE(view(0));
+  // The view waited with the picture up and took the fresh key, not the early ones.
+  ASSERT_EQ(feeder.snapshots.size(), 2u);
+  EXPECT_EQ(last_wait().mode, 0x13);
+  EXPECT_EQ(last_wait().graphics[0], 7);
+  EXPECT_EQ(feeder.next, 1u);
+  EXPECT_TRUE(m.keyboard().empty());
+}
+
+TEST_F(Viewers, GraphicsThatDoNotFitAreTurnedAwayWithoutSoundOrWait) {
+  struct Case {
+    int32_t width, height;
+  };
+  for (const Case c : {Case{321, 200}, Case{320, 201}, Case{-1, 10}, Case{-320, 1}, Case{INT32_MIN, 0},
+                       Case{100925952, 218827272}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    reset_program_state();
+    open({{"gfx/big.lmp", lmp_bytes(c.width, c.height, std::string(1000, char(9)))}});
+    feeder = SnapshotFeeder{};  // no keys: a wait would end the run
+    audio.samples.clear();
+    ASSERT_TRUE(view(0));
+    EXPECT_TRUE(audio.tones().empty());
+    EXPECT_EQ(m.vga().mode, 0x03);
+    EXPECT_EQ(feeder.snapshots.size(), 1u);  // only the dispatcher's look at the keyboard
+    dos_close(pack_state.handle);
+  }
+}
+
+TEST_F(Viewers, EmptyGraphicsStillBeepAndWait) {
+  struct Case {
+    int32_t width, height;
+  };
+  for (const Case c : {Case{0, 0}, Case{0, 200}, Case{320, 0}, Case{10, -3}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    reset_program_state();
+    open({{"gfx/empty.lmp", lmp_bytes(c.width, c.height, std::string(64, char(5)))}});
+    feeder = SnapshotFeeder{};
+    feeder.keys = {Key{0x39, ' '}};
+    feeder.skip = 1;
+    audio.samples.clear();
+    ASSERT_TRUE(view(0));
+    expect_one_beep(audio);
+    EXPECT_TRUE(same_bytes(last_wait().graphics, std::string(64000, '\0')));
+    dos_close(pack_state.handle);
+  }
+}
+
+TEST_F(Viewers, TextImageGoesStraightToTheScreenWithTheCursorHidden) {
+  std::string image;
+  for (int i = 0; i < 2000; ++i) {
+    image += char(i % 256);
+    image += char((i * 7) % 256);
+  }
+  open({{"gfx/a.lmp", "x"}, {"end1.bin", image}});
+  feeder.keys = {Key{0x39, ' '}};
+  feeder.skip = 1;
+  ASSERT_TRUE(view(1));
+  EXPECT_EQ(last_wait().mode, 0x03);
+  EXPECT_EQ(last_wait().text, image);
+  expect_one_beep(audio);
+  // Left as it is: the browser's repaint replaces it.
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(m.text_memory()), 4000), image);
+  EXPECT_FALSE(m.vga().cursor_visible());
+}
+
+TEST_F(Viewers, OtherTypesShowNothingAndDropWaitingKeys) {
+  const char* names[] = {"x.txt", "maps/e1m1.bsp", "progs/s.spr", "progs.dat", "gfx.wad",
+                         "default.cfg", "demo1.dem", "quake.rc"};
+  std::vector<FixtureEntry> entries;
+  for (const char* n : names) entries.push_back({n, std::string(5000, char(0xC4))});
+  open(entries);
+  for (uint16_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(names[i]);
+    ASSERT_NE(pack_state.types[i], ET_LMP);
+    ASSERT_NE(pack_state.types[i], ET_BIN);
+    std::memset(m.text_memory(), 0x11, 4000);
+    m.type_key(Key{0x1E, 'a'});
+    m.type_key(Key{0x3B, 0});  // F1: both bytes go
+    feeder = SnapshotFeeder{};
+    ASSERT_TRUE(view(i));
+    EXPECT_TRUE(m.keyboard().empty());
+    EXPECT_EQ(m.console.pending_scan, -1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(m.text_memory()), 4000), std::string(4000, '\x11'));
+    EXPECT_TRUE(audio.tones().empty());
+  }
+}
+
+TEST_F(Viewers, RealGraphicsFillTheScreenOrAreRefused) {
+  const std::string gfx = std::string(ZEB_REALDATA_DIR) + "/librequake/lq1/gfx/";
+  const std::string conback = read_file(gfx + "conback.lmp"), colormap = read_file(gfx + "colormap.lmp");
+  if (conback.size() != 64008 || colormap.size() != 16384) GTEST_SKIP() << "realdata gfx/ not found in " << gfx;
+  open({{"gfx/colormap.lmp", colormap}, {"gfx/conback.lmp", conback}});
+  // colormap.lmp's first 8 bytes read as an enormous picture: back at once, no sound.
+  ASSERT_TRUE(view(0));
+  EXPECT_TRUE(audio.tones().empty());
+  EXPECT_EQ(feeder.snapshots.size(), 1u);
+  feeder.keys = {Key{0x39, ' '}};
+  feeder.skip = 2;
+  ASSERT_TRUE(view(1));
+  EXPECT_TRUE(same_bytes(last_wait().graphics, conback.substr(8)));
+  expect_one_beep(audio);
+}
+
+}  // namespace

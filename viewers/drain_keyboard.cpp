@@ -1,0 +1,7 @@
+#include "platform/pc.h"
+#include "viewers/view_entry.h"
+
+void drain_keyboard() {
+  // getch gives an extended key as 0 and then its scan code; kbhit sees the second half.
+  while (kbhit()) getch();
+}
