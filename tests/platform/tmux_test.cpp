@@ -7,45 +7,9 @@
 #include <thread>
 
 #include "tests/platform/test_support.h"
+#include "tests/platform/tmux.h"
 
 namespace {
-
-std::string shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
-class Tmux {
- public:
-  Tmux() : socket_("zeb-test-" + std::to_string(::getpid())) {}
-  ~Tmux() { shell(tmux() + " kill-server"); }
-  static bool available() { return shell("command -v tmux").find("tmux") != std::string::npos; }
-  std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
-  void start(const std::string& dir) {
-    shell(tmux() + " new-session -d -s t -x 100 -y 32 -c " + dir + " 'env TERM=xterm-256color PS1=\"$ \" sh'");
-  }
-  void keys(const std::string& k) { shell(tmux() + " send-keys -t t " + k); }
-  std::string screen() { return shell(tmux() + " capture-pane -p -t t"); }
-  // Waits until the screen shows `text`; gives the screen.
-  std::string wait_for(const std::string& text, int timeout_ms = 5000) {
-    std::string s;
-    for (int waited = 0; waited < timeout_ms; waited += 50) {
-      s = screen();
-      if (s.find(text) != std::string::npos) return s;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return s;
-  }
-
- private:
-  std::string socket_;
-};
 
 TEST(TerminalInTmux, DrawsTakesKeysAndLeavesAUsableTerminal) {
   if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";

@@ -15,21 +15,11 @@
 #include "platform/machine.h"
 #include "platform/screen_render.h"
 #include "tests/platform/run_binary.h"
+#include "tests/platform/tmux.h"
 
 namespace {
 
-std::string shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
-bool have(const char* tool) { return !shell(std::string("command -v ") + tool).empty(); }
+bool have(const char* tool) { return !shell(std::string("command -v ") + tool, true).empty(); }
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -51,7 +41,7 @@ class VirtualDisplay {
       ::waitpid(pid_, nullptr, 0);
     }
   }
-  bool ready() const { return shell("DISPLAY=" + name_ + " xdpyinfo | head -1").find("name") != std::string::npos; }
+  bool ready() const { return shell("DISPLAY=" + name_ + " xdpyinfo | head -1", true).find("name") != std::string::npos; }
   const std::string& name() const { return name_; }
 
  private:
@@ -126,24 +116,24 @@ class WindowRun : public ::testing::Test {
     }
     for (int i = 0; i < 100 && window_.empty(); ++i) {
       sleep_ms(50);
-      window_ = shell("DISPLAY=" + display_->name() + " xdotool search --name machine_demo | head -1");
+      window_ = shell("DISPLAY=" + display_->name() + " xdotool search --name machine_demo | head -1", true);
       while (!window_.empty() && std::isspace(static_cast<unsigned char>(window_.back()))) window_.pop_back();
     }
   }
   void keys(const std::string& k) {
-    shell("DISPLAY=" + display_->name() + " xdotool key --delay 30 --window " + window_ + " " + k);
+    shell("DISPLAY=" + display_->name() + " xdotool key --delay 30 --window " + window_ + " " + k, true);
     sleep_ms(300);
   }
   // The window's part of the whole screen (a window of its own may read back black
   // where the renderer draws through OpenGL).
   Image screenshot() {
-    const std::string geometry = shell("DISPLAY=" + display_->name() + " xdotool getwindowgeometry --shell " + window_);
+    const std::string geometry = shell("DISPLAY=" + display_->name() + " xdotool getwindowgeometry --shell " + window_, true);
     auto field = [&](const char* name) {
       const size_t at = geometry.find(std::string(name) + "=");
       return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + std::strlen(name) + 1);
     };
     const int x = field("X"), y = field("Y"), w = field("WIDTH"), h = field("HEIGHT");
-    const Image root = parse_ppm(shell("DISPLAY=" + display_->name() + " xwd -silent -root | xwdtopnm | pnmdepth 255"));
+    const Image root = parse_ppm(shell("DISPLAY=" + display_->name() + " xwd -silent -root | xwdtopnm | pnmdepth 255", true));
     Image img;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > root.width || y + h > root.height) return img;
     img.width = w;

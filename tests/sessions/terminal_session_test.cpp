@@ -8,44 +8,18 @@
 #include <thread>
 
 #include "tests/platform/test_support.h"
+#include "tests/platform/tmux.h"
 
 namespace {
 
-std::string shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
-struct Tmux {
-  std::string socket = "zeb-session-" + std::to_string(::getpid());
-  ~Tmux() { shell(tmux() + " kill-server"); }
-  std::string tmux() const { return "tmux -L " + socket + " -f /dev/null"; }
-  void keys(const std::string& k) { shell(tmux() + " send-keys -t t " + k); }
-  std::string wait_for(const std::string& text, int timeout_ms = 5000) {
-    std::string s;
-    for (int waited = 0; waited < timeout_ms; waited += 50) {
-      s = shell(tmux() + " capture-pane -p -t t");
-      if (s.find(text) != std::string::npos) return s;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return s;
-  }
-};
-
 TEST(ZebInTerminal, ListScrollHelpAndEnd) {
-  if (shell("command -v tmux").find("tmux") == std::string::npos) GTEST_SKIP() << "tmux is not installed";
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
   const std::string demo = std::string(ZEB_BUILD_DIR) + "/demo.pak";
   if (!std::filesystem::exists(demo)) GTEST_SKIP() << "no demo pack in the build";
   TempDir dir;
   std::filesystem::copy_file(demo, dir.file("demo.pak"));
   Tmux t;
-  shell(t.tmux() + " new-session -d -s t -x 100 -y 30 -c " + dir.path() + " 'env TERM=xterm-256color PS1=\"$ \" sh'");
+  t.start(dir.path());
   t.keys(std::string("'") + ZEB_BINARY + " --display=terminal demo.pak; echo status=$?' Enter");
   // The logo drops keys typed before it shows; a key once it is up goes on to the list.
   std::string s;
