@@ -42,8 +42,13 @@ bool WindowFrontEnd::start(Machine& machine) {
   // Ctrl-C and other signals end the program as they would anywhere, not as a window close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, TEXT_PIXELS_WIDE,
-                             TEXT_PIXELS_HIGH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // The text screen at the largest whole multiple that leaves room on the desktop.
+  int scale = 1;
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+    scale = std::max(1, std::min(desktop.w * 9 / 10 / TEXT_PIXELS_WIDE, desktop.h * 9 / 10 / TEXT_PIXELS_HIGH));
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, TEXT_PIXELS_WIDE * scale,
+                             TEXT_PIXELS_HIGH * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     SDL_Quit();
     return false;
