@@ -11,3 +11,59 @@ void remove_entry(uint16_t index);   // the entry out of the directory
 void import_file();                  // a file appended as a new entry
 void rebuild_pack();                 // a compact copy of the pack in place of it
 void rename_entry(uint16_t index);   // a new name for the entry
+
+// ---- helpers the operations share -------------------------------------------
+
+constexpr uint16_t COPY_BLOCK = 4096;
+
+// Names of entries (the 56-byte field; `out` holds at least 256 bytes).
+uint16_t count_slashes(uint16_t index);           // '/' bytes in all 56 bytes of the field
+void base_name(uint16_t index, char* out);        // after the last '/', or the whole name
+void backslash_path(uint16_t index, char* out);   // every '/' made '\'
+// 1 when writing the entry under its path would leave the directory it is written
+// into: an absolute name, a drive letter, or a ".." component ('/' or '\' separate).
+uint16_t entry_path_escapes(uint16_t index);
+// The last non-empty component of the entry's name ('/', '\' and ':' separate), for a
+// file written into the current directory itself; 0 when there is none (or it is "."
+// or ".."), 1 otherwise.
+uint16_t flat_output_name(uint16_t index, char* out);
+
+// How an extraction ended.
+constexpr uint16_t EXTRACT_DONE = 0;
+constexpr uint16_t EXTRACT_SHORT = 1;    // the entry's data ran past the end of the pack
+constexpr uint16_t EXTRACT_SKIPPED = 2;  // its name would lead elsewhere; nothing written
+constexpr uint16_t EXTRACT_FAILED = 3;   // the file could not be created or written
+uint16_t extract_entry_checked(uint16_t index, uint16_t batch, uint16_t full_path);
+
+// Directories for extract all; directory_exists gives 1 when the path can be made current.
+uint16_t directory_exists(const char* path);
+void path_component(uint16_t index, uint16_t n, char* out);
+void make_entry_directories(uint16_t index);
+// The current drive and directory as "C:\DIR" (260 bytes).
+void current_directory(char* out);
+
+// Free bytes on the current drive; ends the program when the drive gives no answer.
+int32_t free_disk_space();
+
+// Copies `length` bytes from `from` to `to` in blocks of COPY_BLOCK, rewriting the
+// progress line on `row` of the window after each full block. A short read writes what
+// came and stops; `copied` counts the bytes written.
+constexpr uint16_t COPY_OK = 0, COPY_SHORT_READ = 1, COPY_WRITE_FAILED = 2;
+struct CopyResult {
+  uint16_t failure;
+  int32_t copied;
+};
+CopyResult copy_blocks(int16_t from, int16_t to, int32_t length, int row);
+
+// write_directory with every seek and write tested and the file flushed; 1 when the
+// header and directory are on disk (or, with the directory not at the end, when there
+// was nothing to write), 0 when a write failed.
+uint16_t write_back_directory();
+// Both records written and flushed: 1 or 0.
+uint16_t write_at(int16_t handle, int32_t position, const void* bytes, uint16_t count);
+
+// Keys typed ahead dropped.
+void discard_waiting_keys();
+// A failure in the dialog: "<what> <file>", then what became of the pack; waits for a
+// fresh key.
+void report_failure(const char* what, const char* file, const char* outcome);

@@ -1,4 +1,88 @@
-#include "editing/editing.h"
+#include <cstring>
 
-// To come: ask for a directory, then write every entry under it by its path.
-void extract_all() {}
+#include "browser/pack_state.h"
+#include "browser/text_screens.h"
+#include "editing/editing.h"
+#include "platform/cp437.h"
+#include "platform/pc.h"
+
+namespace {
+
+void full_screen_window() {
+  window(1, 1, 80, 25);
+  textcolor(15);
+  textbackground(1);
+}
+
+}  // namespace
+
+void extract_all() {
+  const PackState& p = pack_state;
+  open_dialog();
+  if (free_disk_space() <= pack_true_size()) {
+    cputs("\r\n\r\n  Sorry not enough space was found on the current drive to write");
+    cputs("\r\n  the entire pack file. You should free up some more space and try");
+    cputs("\r\n  again.\n\n   Press a key");
+    discard_key();
+    return;
+  }
+
+  char start[260], base[260], answer[256];
+  current_directory(start);
+  std::memcpy(base, start, sizeof base);
+
+  uint16_t skipped = 0, short_entries = 0;
+  bool failed = false;
+  cputs("\r\n Are you sure you want to proceed? [y/n]");
+  if (wait_yes_no() == 'Y') {
+    cputs(" Yeah!\r\n\r\n");
+    for (;;) {
+      std::memset(answer, 0, sizeof answer);
+      cputs(" Enter the base directory for the tree structure ('.' for current):\r\n");
+      cputs("─:"_cp437);
+      read_word(answer);
+      if (std::strcmp(answer, ".") == 0) std::memcpy(answer, start, std::strlen(start) + 1);
+      if (directory_exists(answer)) break;
+    }
+    dos_chdir(answer);
+    // Kept in full form: a relative answer would name another directory from below it.
+    current_directory(base);
+
+    cputs("\r\n Do you want to extract with full path? [y/n]");
+    const uint16_t full_path = wait_yes_no() == 'Y' ? 1 : 0;
+    if (full_path) {
+      cputs("\r\n\r\n  Constructing directory tree...");
+      for (uint16_t i = 0; i < p.count; ++i)
+        if (!entry_path_escapes(i)) make_entry_directories(i);
+    }
+    for (uint16_t i = 0; i < p.count && !failed; ++i) {
+      open_dialog();
+      gotoxy(1, 2);
+      cprintf(full_path ? "  File %d of %d" : "  File %d of %d\r\n", i, p.count);
+      const uint16_t result = extract_entry_checked(i, 1, full_path);
+      if (result == EXTRACT_SKIPPED) ++skipped;
+      if (result == EXTRACT_SHORT) ++short_entries;
+      if (result == EXTRACT_FAILED) failed = true;
+      if (full_path) dos_chdir(base);
+    }
+  }
+
+  dos_chdir(start);
+  if (failed) {
+    // Below the lines of extract_entry, which say which file and what failed; it left
+    // the whole screen as the window.
+    window(2, 17, 79, 24);
+    gotoxy(1, 6);
+    cputs("  Extraction stopped; the files before it were written.\r\n\r\n  Press a key...");
+    discard_waiting_keys();
+    discard_key();
+    full_screen_window();
+    return;
+  }
+  open_dialog();
+  cputs("\r\n\r\n  Phew! Finished extracting. Press a key...");
+  if (skipped > 0) cprintf("\r\n  %d entries skipped: their names lead outside the base directory.", skipped);
+  if (short_entries > 0) cprintf("\r\n  %d entries cut short: their data runs past the end of the pack.", short_entries);
+  discard_key();
+  full_screen_window();
+}

@@ -1,4 +1,46 @@
-#include "editing/editing.h"
+#include <cstring>
 
-// To come: confirm, then take the entry out of the directory and write it back.
-void remove_entry(uint16_t) {}
+#include "browser/pack_state.h"
+#include "browser/text_screens.h"
+#include "editing/editing.h"
+#include "platform/pc.h"
+
+void remove_entry(uint16_t index) {
+  PackState& p = pack_state;
+  open_dialog();
+  if (!directory_at_end()) {
+    cputs("\r\n  In order to remove a file the directory must be at the end.");
+    cputs("\r\n  Please rebuild the pack to rectify this problem and then try");
+    cputs("\r\n  again...\r\n\r\n   Press a key");
+    discard_key();
+    return;
+  }
+  char shown[ENTRY_NAME_BYTES + 1] = {};
+  std::memcpy(shown, p.entries[index].name, entry_name_length(p.entries[index]));
+  cprintf("  This will remove file '%s'\r\n  Okay? [y/n]\r\n", shown);
+  if (wait_yes_no() != 'Y') return;
+
+  const PackEntry removed = p.entries[index];
+  const EntryType removed_type = p.types[index];
+  p.header.dir_length -= int32_t(sizeof(PackEntry));
+  for (uint16_t i = index; i + 1 < p.count; ++i) {
+    p.entries[i] = p.entries[i + 1];
+    p.types[i] = p.types[i + 1];
+  }
+  --p.count;
+  if (write_back_directory()) return;
+
+  // The entry back in its place, and the old directory written again.
+  for (uint16_t i = p.count; i > index; --i) {
+    p.entries[i] = p.entries[i - 1];
+    p.types[i] = p.types[i - 1];
+  }
+  p.entries[index] = removed;
+  p.types[index] = removed_type;
+  ++p.count;
+  p.header.dir_length += int32_t(sizeof(PackEntry));
+  const uint16_t restored = write_back_directory();
+  report_failure("Could not write the directory of", pack_path,
+                 restored ? "The entry was kept; the pack is as it was."
+                          : "The entry was kept, but the pack's directory could not be written back.");
+}

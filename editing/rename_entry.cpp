@@ -1,4 +1,29 @@
-#include "editing/editing.h"
+#include <cstring>
 
-// To come: read a new name for the entry and write the directory back.
-void rename_entry(uint16_t) {}
+#include "browser/pack_state.h"
+#include "browser/text_screens.h"
+#include "editing/editing.h"
+#include "platform/cp437.h"
+#include "platform/pc.h"
+
+void rename_entry(uint16_t index) {
+  PackState& p = pack_state;
+  if (index >= p.count) return;
+  char answer[256];
+  std::memset(answer, 0, sizeof answer);
+  const PackEntry old = p.entries[index];
+  std::memset(p.entries[index].name, 0, ENTRY_NAME_BYTES);
+  open_dialog();
+  cputs("  Enter new name for this entry: \r\n");
+  cputs("──:"_cp437);
+  read_word(answer);
+  std::memcpy(p.entries[index].name, answer, ENTRY_NAME_BYTES - 1);
+  if (!write_back_directory()) {
+    p.entries[index] = old;
+    const uint16_t restored = write_back_directory();
+    report_failure("Could not write the directory of", pack_path,
+                   restored ? "The entry keeps its old name; the pack is as it was."
+                            : "The entry keeps its old name, but the directory could not be written back.");
+  }
+  classify_entries();
+}

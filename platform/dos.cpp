@@ -69,6 +69,14 @@ int dos_close(int16_t handle) { return files().close(handle); }
 int dos_commit(int16_t handle) { return files().commit(handle); }
 int dos_unlink(const char* path) { return files().unlink(path); }
 int dos_rename(const char* from, const char* to) { return files().rename(from, to); }
+int dos_chsize(int16_t handle, int32_t size) { return files().chsize(handle, size); }
+
+int dos_truename(const char* path, char* canonical) {
+  std::string name;
+  if (files().truename(path, name) != 0) return -1;
+  std::snprintf(canonical, 256, "%s", name.c_str());
+  return 0;
+}
 
 int getdisk() { return files().current_drive(); }
 int setdisk(int) { return 26; }  // every drive letter is the host's root

@@ -223,9 +223,9 @@ int32_t DosFiles::length(int16_t handle) {
 int DosFiles::close(int16_t handle) {
   File* f = find(handle);
   if (!f) return -1;
-  ::close(f->fd);
+  const bool closed = ::close(f->fd) == 0;
   files_.erase(handle);
-  return 0;
+  return closed ? 0 : -1;
 }
 
 int DosFiles::commit(int16_t handle) {
@@ -243,6 +243,31 @@ int DosFiles::unlink(const char* path) {
 
 int DosFiles::rename(const char* from, const char* to) {
   return ::rename(host_path(from).c_str(), host_path(to).c_str()) == 0 ? 0 : -1;
+}
+
+int DosFiles::chsize(int16_t handle, int32_t size) {
+  File* f = find(handle);
+  if (!f || f->mode == DOS_READ || size < 0) return -1;
+  settle(*f);
+  return ::ftruncate(f->fd, off_t(size)) == 0 ? 0 : -1;
+}
+
+int DosFiles::truename(const char* path, std::string& canonical) const {
+  const std::string host = host_path(path);
+  char resolved[PATH_MAX];
+  std::string full;
+  if (::realpath(host.c_str(), resolved)) {
+    full = resolved;
+  } else {
+    // A file still to be made: its directory resolved, its own name as given.
+    const size_t slash = host.rfind('/');
+    const std::string parent = slash == 0 ? "/" : host.substr(0, slash);
+    if (!::realpath(parent.c_str(), resolved)) return -1;
+    full = std::string(resolved) + (std::string(resolved) == "/" ? "" : "/") + host.substr(slash + 1);
+  }
+  std::replace(full.begin(), full.end(), '/', '\\');
+  canonical = std::string(1, char('A' + current_drive())) + ":" + full;
+  return 0;
 }
 
 void DosFiles::close_all() {

@@ -41,6 +41,10 @@ class DosFiles {
   int commit(int16_t handle);
   int unlink(const char* path);
   int rename(const char* from, const char* to);
+  int chsize(int16_t handle, int32_t size);
+  // "C:" and the host path with links resolved, '\' for '/'; a missing last component
+  // is kept as named.
+  int truename(const char* path, std::string& canonical) const;
   void close_all();
   int open_count() const { return int(files_.size()); }
 
@@ -59,7 +63,8 @@ class DosFiles {
 
  private:
   // Reads go through a read-ahead buffer, as a disk cache would; writes go to the host
-  // at once, so a failure is reported by the write that caused it.
+  // at once, so a failure (a full disk) is reported by the write that caused it and no
+  // outside reader ever sees the pack's writes out of order.
   static constexpr size_t READ_AHEAD = 128 * 1024;
   struct File {
     int fd;

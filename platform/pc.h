@@ -139,7 +139,13 @@ int32_t dos_filelength(int16_t handle);
 int dos_close(int16_t handle);  // 0, or -1 for a handle that is not open
 int dos_commit(int16_t handle); // DOS function 68h: flush the file to the disk; 0 or -1
 int dos_unlink(const char* path);
-int dos_rename(const char* from, const char* to);
+int dos_rename(const char* from, const char* to);  // replaces an existing `to` in one step
+// The file cut (or extended with zeros) to `size` bytes, as chsize does with DOS function
+// 40h and a count of 0; 0 or -1.
+int dos_chsize(int16_t handle, int32_t size);
+// DOS function 60h (TRUENAME): the canonical full path of `path` (C:\DIR\FILE, links
+// resolved), so two spellings of one file compare equal; 256 bytes; 0 or -1.
+int dos_truename(const char* path, char* canonical);
 
 int getdisk();                            // current drive, 0 for A:
 int setdisk(int drive);                   // gives the number of drives

@@ -171,6 +171,7 @@ TEST_F(PackDirectory, DirectoryAtEndComparesWithEntryStarts) {
     int32_t dir_offset;
     std::vector<int32_t> positions;
     int16_t at_end;
+    int32_t length = 1;  // of every entry
   } cases[] = {
       {"empty pack, directory at 0", 0, {}, 0},
       {"empty pack, directory at 12", 12, {}, 1},
@@ -179,12 +180,19 @@ TEST_F(PackDirectory, DirectoryAtEndComparesWithEntryStarts) {
       {"an entry starting where the directory does", 12, {12}, 0},
       {"an entry behind the directory", 100, {12, 200}, 0},
       {"negative positions are below any offset", 12, {-5, INT32_MIN}, 1},
+      // An empty entry at the directory's position ends there: before it.
+      {"an empty entry where the directory starts", 100, {12, 100}, 1, 0},
+      {"an empty entry behind the directory", 100, {12, 101}, 0, 0},
+      {"an empty entry at 0 with the directory at 0", 0, {0}, 0, 0},
   };
   for (const auto& c : cases) {
     reset_pack_state();
     pack_state.header.dir_offset = c.dir_offset;
     pack_state.count = uint16_t(c.positions.size());
-    for (size_t i = 0; i < c.positions.size(); ++i) pack_state.entries[i].file_pos = c.positions[i];
+    for (size_t i = 0; i < c.positions.size(); ++i) {
+      pack_state.entries[i].file_pos = c.positions[i];
+      pack_state.entries[i].file_len = c.length;
+    }
     pack_state.entries[c.positions.size()].file_pos = 1 << 30;  // an unused slot does not count
     EXPECT_EQ(directory_at_end(), c.at_end) << c.what;
   }

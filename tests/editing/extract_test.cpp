@@ -1,0 +1,235 @@
+// Extraction (F1 and extract all): the files written and the lines shown, output names
+// that stay where the user asked, a failed create or write reported with nothing left
+// behind, and data beyond the end of the pack extracted as far as it goes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "tests/editing/editing_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below `root`, as paths relative to it.
+std::set<std::string> tree(const std::string& root) {
+  std::set<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) out.insert(fs::relative(e.path(), root).string());
+  return out;
+}
+
+TEST(Extract, EntryToAFileInTheCurrentDirectory) {
+  const struct {
+    std::string name;
+    size_t size;
+    const char* file;
+  } cases[] = {
+      {"maps/e1m1.bsp", 8192, "e1m1.bsp"},
+      {"quake.rc", 0, "quake.rc"},
+      {"sound/x.wav", 5000, "x.wav"},
+      {"..\\..\\evil.cfg", 10, "evil.cfg"},
+      {"C:\\AUTOEXEC.BAT", 10, "AUTOEXEC.BAT"},
+      {"/tmp/abs.txt", 10, "abs.txt"},
+      {"maps/", 10, "maps"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace w;
+    const std::string data = pattern(c.size, 3);
+    w.load(pack_bytes({{"first.dat", "zz"}, {c.name, data}}));
+    w.keys("Space");
+    ASSERT_EQ(w.run([] { extract_entry(1, 0, 0); }), -1);
+    fs::remove_all("needed");
+    fs::remove_all("dumps");
+    EXPECT_EQ(tree("."), (std::set<std::string>{"pack.pak", c.file}));
+    EXPECT_EQ(w.file(c.file), data);
+    char finished[64];
+    std::snprintf(finished, sizeof finished, "  Finished... %zu bytes copied", c.size);
+    EXPECT_EQ(w.row(19), finished);
+    EXPECT_EQ(w.row(20), "  Press a key...");
+  }
+}
+
+TEST(Extract, NamesWithNoFileNameWriteNothing) {
+  for (const std::string name : {"..", "sound/..", "", "a\\.."}) {
+    SCOPED_TRACE(name);
+    Workspace w;
+    w.load(pack_bytes({{name, "data"}}));
+    w.keys("Space");
+    ASSERT_EQ(w.run([] { extract_entry(0, 0, 0); }), -1);
+    EXPECT_EQ(w.row(19), "  The name gives no file name to write, so nothing was written:");
+    fs::remove_all("needed");
+    EXPECT_EQ(tree(".."  + std::string("/") + fs::path(w.dir.path()).filename().string()), (std::set<std::string>{"pack.pak"}));
+  }
+}
+
+TEST(Extract, GraphicAsksForPcxFirst) {
+  Workspace w;
+  w.load(pack_bytes({{"gfx/a.lmp", "lmpdata"}}));
+  w.keys("x F1 dump=asked n Space");
+  ASSERT_EQ(w.run([] { extract_entry(0, 0, 0); }), -1);
+  EXPECT_EQ(w.dump_row("asked", 17), " This is a graphics file. Do you want to extract it to a PCX? [y/n]");
+  EXPECT_EQ(w.file("a.lmp"), "lmpdata");
+}
+
+TEST(Extract, FailuresAreReportedAndLeaveNoFile) {
+  const std::string data = pattern(10000, 5);
+  {
+    SCOPED_TRACE("the create fails");
+    Workspace w;
+    w.load(pack_bytes({{"a.wav", data}}));
+    w.keys("Space");
+    w.faults().fail_create_at = w.m.files().creates + 1;
+    ASSERT_EQ(w.run([] { extract_entry(0, 0, 0); }), -1);
+    EXPECT_EQ(w.row(20), "  Could not create the file a.wav");
+    EXPECT_EQ(w.row(21), "  Nothing was written.");
+    EXPECT_FALSE(fs::exists("a.wav"));
+  }
+  for (int64_t room : {0, 100, 4096, 9999}) {
+    SCOPED_TRACE("room for " + std::to_string(room));
+    Workspace w;
+    w.load(pack_bytes({{"a.wav", data}}));
+    w.keys("Space");
+    w.faults().disk_free_bytes = room;
+    ASSERT_EQ(w.run([] { extract_entry(0, 0, 0); }), -1);
+    EXPECT_EQ(w.row(20), "  Could not write the file a.wav");
+    EXPECT_EQ(w.row(21), "  The disk may be full; the unfinished file was deleted.");
+    EXPECT_FALSE(fs::exists("a.wav"));
+  }
+}
+
+// A truncated pack: the entry's record claims more than the file holds.
+TEST(Extract, DataBeyondTheEndIsExtractedAsFarAsItGoes) {
+  for (size_t present : {size_t(0), size_t(100), size_t(4096), size_t(6000)}) {
+    SCOPED_TRACE(present);
+    Workspace w;
+    const std::string data = pattern(present, 8);
+    std::string file = "PACK";
+    put_int32(file, 12);
+    put_int32(file, 64);
+    file += entry_record("cut.dat", 76, 10000) + data;
+    w.load(file);
+    w.keys("Space");
+    ASSERT_EQ(w.run([] { extract_entry(0, 0, 0); }), -1);
+    EXPECT_EQ(w.file("cut.dat"), data) << "no stale buffer bytes";
+    EXPECT_EQ(w.row(19), "  Only " + std::to_string(present) + " of 10000 bytes could be read:");
+    EXPECT_EQ(w.row(20), "  the entry's data runs past the end of the pack.");
+  }
+}
+
+// Entries that would leave the base directory are skipped and counted; the others land
+// under their paths; nothing is written anywhere else, and the current directory is
+// restored.
+TEST(ExtractAll, FullPathStaysBelowTheBaseDirectory) {
+  Workspace w;
+  fs::create_directories("work/out");
+  const std::vector<FixtureEntry> entries = {
+      {"good/deep/a.txt", "A"},  {"/abs.txt", "B"},        {"\\abs2.txt", "C"},      {"c:evil.txt", "D"},
+      {"C:\\evil2.txt", "E"},    {"../up.txt", "F"},       {"a/../../up2.txt", "G"}, {"a\\..\\up3.txt", "H"},
+      {"two//slashes.txt", "I"}, {"back\\slash.txt", "J"}, {"plain.txt", "K"},       {"dir/", "L"},
+  };
+  write_file("work/pack.pak", pack_bytes(entries));
+  dos_chdir("work");
+  std::snprintf(pack_path, sizeof pack_path, "pack.pak");
+  ASSERT_EQ(load_pack("pack.pak").status, -1);
+  w.keys(R"(y "out" Enter y dump=end Space)");
+  ASSERT_EQ(w.run(extract_all), -1);
+  char now[256];
+  getcurdir(0, now);
+  std::string host = "/" + std::string(now);
+  std::replace(host.begin(), host.end(), '\\', '/');
+  EXPECT_EQ(host, w.dir.path() + "/work");
+  const std::string closing = w.dump_row("end", 19), skipped = w.dump_row("end", 20);
+  fs::remove_all("needed");
+  fs::remove_all("dumps");
+  EXPECT_EQ(tree("."), (std::set<std::string>{"work/pack.pak", "work/out/good/deep/a.txt", "work/out/two/slashes.txt",
+                                              "work/out/back/slash.txt", "work/out/plain.txt"}));
+  EXPECT_FALSE(fs::exists("/abs.txt"));
+  EXPECT_FALSE(fs::exists("/abs2.txt"));
+  EXPECT_EQ(read_file("work/out/good/deep/a.txt"), "A");
+  EXPECT_EQ(closing, "  Phew! Finished extracting. Press a key...");
+  EXPECT_EQ(skipped, "  8 entries skipped: their names lead outside the base directory.");
+}
+
+TEST(ExtractAll, FlatModeAndTheQuestions) {
+  Workspace w;
+  fs::create_directories("out");
+  w.load(pack_bytes({{"sound/a.wav", "first"}, {"music/a.wav", "second"}, {"..\\b.cfg", "b"}, {"..", "x"}}));
+  w.keys(R"(y "nowhere" Enter "out" Enter n Space)");
+  ASSERT_EQ(w.run(extract_all), -1);
+  EXPECT_EQ(tree("out"), (std::set<std::string>{"a.wav", "b.cfg"}));
+  EXPECT_EQ(read_file("out/a.wav"), "second");
+  EXPECT_EQ(w.row(20), "  1 entries skipped: their names lead outside the base directory.");
+  // "." is the directory of the start; N writes nothing.
+  w.keys(R"(n Space)");
+  ASSERT_EQ(w.run(extract_all), -1);
+  EXPECT_EQ(w.row(19), "  Phew! Finished extracting. Press a key...");
+}
+
+TEST(ExtractAll, AFailedWriteStopsAndSaysSo) {
+  Workspace w;
+  fs::create_directories("out");
+  w.load(pack_bytes({{"a.dat", pattern(5000, 1)}, {"b.dat", pattern(5000, 2)}, {"c.dat", "c"}}));
+  // Room for the check of the whole pack, then another program fills the disk.
+  w.keys(R"(y "out" Enter n Space)");
+  w.faults().fail_write_at = w.m.files().writes + 3;  // the first block of b.dat
+  ASSERT_EQ(w.run(extract_all), -1);
+  EXPECT_EQ(tree("out"), (std::set<std::string>{"a.dat"}));
+  EXPECT_EQ(w.row(20), "  Could not write the file b.dat") << w.dialog();
+  EXPECT_EQ(w.row(22), "  Extraction stopped; the files before it were written.");
+  EXPECT_EQ(fs::current_path(), fs::path(w.dir.path()));
+}
+
+TEST(RemoveAndRename, LayoutAndFailedWriteBack) {
+  const auto entries = sample_entries(3);
+  const std::string old = pack_bytes(entries);
+  {
+    Workspace w;
+    w.load(old);
+    w.keys("x y");
+    ASSERT_EQ(w.run([] { remove_entry(0); }), -1);
+    std::string expected = old;
+    const int32_t d = get_int32(old, 4);
+    expected.replace(8, 4, std::string("\x80\0\0\0", 4));
+    expected.replace(size_t(d), 128, old.substr(size_t(d) + 64, 128));
+    EXPECT_EQ(w.file("pack.pak"), expected);
+    EXPECT_EQ(pack_state.count, 2);
+    EXPECT_EQ(pack_state.types[0], ET_DAT);
+  }
+  for (int k : {1, 2}) {
+    SCOPED_TRACE("remove, write " + std::to_string(k) + " fails");
+    Workspace w;
+    w.load(old);
+    w.keys("y Space");
+    w.faults().fail_write_at = w.m.files().writes + k;
+    ASSERT_EQ(w.run([] { remove_entry(1); }), -1);
+    EXPECT_EQ(w.file("pack.pak"), old);
+    ASSERT_EQ(pack_state.count, 3);
+    EXPECT_EQ(entry_name(pack_state.entries[1]), entries[1].name);
+    EXPECT_NE(w.dialog().find("Could not write the directory of pack.pak"), std::string::npos) << w.dialog();
+  }
+  {
+    Workspace w;
+    w.load(old);
+    w.keys(R"("maps/b.bsp" Enter)");
+    ASSERT_EQ(w.run([] { rename_entry(2); }), -1);
+    const std::string now = w.file("pack.pak");
+    EXPECT_EQ(now.substr(size_t(get_int32(old, 4)) + 128, 56), "maps/b.bsp" + std::string(46, '\0'));
+    EXPECT_EQ(pack_state.types[2], ET_BSP);
+  }
+  {
+    Workspace w;
+    w.load(old);
+    w.keys(R"("maps/b.bsp" Enter Space)");
+    w.faults().fail_write_at = w.m.files().writes + 2;
+    ASSERT_EQ(w.run([] { rename_entry(2); }), -1);
+    EXPECT_EQ(w.file("pack.pak"), old);
+    EXPECT_EQ(entry_name(pack_state.entries[2]), entries[2].name);
+    EXPECT_EQ(pack_state.types[2], ET_DAT);
+  }
+}
+
+}  // namespace
