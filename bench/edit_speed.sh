@@ -54,6 +54,10 @@ rm -rf out copy.pak
 
 cp_big=$(timed cp big.bin copy.bin)
 rm -f copy.bin
+# The import and the rebuild flush their data to the disk before the pack points at it;
+# a copy that does the same is the fair second baseline.
+cp_big_sync=$(timed dd if=big.bin of=copy.bin bs=1M conv=fsync)
+rm -f copy.bin
 cp bench.pak import.pak
 import=$(timed zeb_keys import.pak 'F4 "big.bin" Enter "big.dat" Enter Esc')
 rm -f import.pak
@@ -64,9 +68,9 @@ rebuild=$(timed zeb_keys bench.pak 'F7 y "rebuilt.pak" Enter Space Esc')
 cmp -s bench.pak rebuilt.pak && echo "rebuilt pack identical to the compact original"
 rm -f rebuilt.pak
 
-printf '%-12s %8s %8s %6s\n' operation zeb cp ratio
-for row in "extract-all $extract $cp_pack" "import $import $cp_big" "rebuild $rebuild $cp_pack2"; do
+printf '%-12s %8s %8s %6s %12s %6s\n' operation zeb cp ratio "cp+fsync" ratio
+for row in "extract-all $extract $cp_pack $cp_pack" "import $import $cp_big $cp_big_sync" "rebuild $rebuild $cp_pack2 $cp_big_sync"; do
   set -- $row
-  printf '%-12s %8.2f %8.2f %6.2f\n' "$1" "$2" "$3" "$(echo "$2 / $3" | bc -l)"
+  printf '%-12s %8.2f %8.2f %6.2f %12.2f %6.2f\n' "$1" "$2" "$3" "$(echo "$2 / $3" | bc -l)" "$4" "$(echo "$2 / $4" | bc -l)"
 done
 case "$work" in /tmp/zeb-bench-*) rm -rf "$work" ;; esac

@@ -152,19 +152,26 @@ int cputs(const char* text) {
 }
 
 int cprintf(const char* format, ...) {
+  // One pass into a buffer on the stack; a longer text takes a second pass.
+  char small[512];
+  std::string large;
   va_list args;
   va_start(args, format);
   va_list copy;
   va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(size_t(n > 0 ? n : 0) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, args);
+  const int n = std::vsnprintf(small, sizeof small, format, args);
   va_end(args);
+  const char* text = small;
+  if (n >= int(sizeof small)) {
+    large.resize(size_t(n) + 1);
+    std::vsnprintf(large.data(), large.size(), format, copy);
+    text = large.data();
+  }
+  va_end(copy);
   Machine& m = console_machine();
   clamp_cursor(m);
   // Every byte goes out, a NUL from "%c" included.
-  for (int i = 0; i < n; ++i) console_put(m, uint8_t(text[size_t(i)]));
+  for (int i = 0; i < n; ++i) console_put(m, uint8_t(text[i]));
   return n;
 }
 

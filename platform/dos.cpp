@@ -39,16 +39,22 @@ void standard_output(const char* text, size_t length) {
 }  // namespace
 
 int dos_printf(const char* format, ...) {
+  char small[512];
+  std::string large;
   va_list args;
   va_start(args, format);
   va_list copy;
   va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text(size_t(n > 0 ? n : 0) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, args);
+  const int n = std::vsnprintf(small, sizeof small, format, args);
   va_end(args);
-  if (n > 0) standard_output(text.data(), size_t(n));
+  const char* text = small;
+  if (n >= int(sizeof small)) {
+    large.resize(size_t(n) + 1);
+    std::vsnprintf(large.data(), large.size(), format, copy);
+    text = large.data();
+  }
+  va_end(copy);
+  if (n > 0) standard_output(text, size_t(n));
   return n;
 }
 

@@ -134,7 +134,21 @@ int16_t DosFiles::create(const char* path) {
   if (::stat(host.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) return -1;
   const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
-  return add(fd, DOS_WRITE);
+  const int16_t handle = add(fd, DOS_WRITE);
+  if (handle >= 0) files_[handle].write_behind = true;
+  return handle;
+}
+
+bool DosFiles::flush(File& f) {
+  size_t done = 0;
+  while (done < f.behind.size() && !f.failed) {
+    const ssize_t n = ::write(f.fd, f.behind.data() + done, f.behind.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) f.failed = true;
+    else done += size_t(n);
+  }
+  f.behind.clear();
+  return !f.failed;
 }
 
 void DosFiles::settle(File& f) {
@@ -177,6 +191,18 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
   settle(*f);
   ++writes;
   if (faults.fail_write_at >= 0 && writes == faults.fail_write_at) return -1;
+  if (f->write_behind && faults.disk_free_bytes < 0) {
+    if (f->failed) return -1;
+    const char* bytes = static_cast<const char*>(buffer);
+    f->behind.insert(f->behind.end(), bytes, bytes + count);
+    const bool ok = f->behind.size() < WRITE_BEHIND || flush(*f);
+    if (kill_after_writes >= 0 && writes >= kill_after_writes) {
+      flush(*f);  // a crashed process leaves what it wrote with the host
+      ::raise(SIGKILL);
+    }
+    return ok ? int32_t(count) : -1;
+  }
+  if (!flush(*f)) return -1;
   size_t allowed = count;
   if (faults.disk_free_bytes >= 0) {
     const off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
@@ -205,6 +231,7 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
 int32_t DosFiles::seek(int16_t handle, int32_t offset, int whence) {
   File* f = find(handle);
   if (!f) return -1;
+  if (!flush(*f)) return -1;
   settle(*f);
   const int w = whence == DOS_SEEK_CUR ? SEEK_CUR : whence == DOS_SEEK_END ? SEEK_END : SEEK_SET;
   const off_t r = ::lseek(f->fd, off_t(offset), w);
@@ -215,6 +242,7 @@ int32_t DosFiles::seek(int16_t handle, int32_t offset, int whence) {
 int32_t DosFiles::length(int16_t handle) {
   File* f = find(handle);
   if (!f) return -1;
+  if (!flush(*f)) return -1;
   struct stat st;
   if (::fstat(f->fd, &st) != 0) return -1;
   return st.st_size > INT32_MAX ? INT32_MAX : int32_t(st.st_size);
@@ -223,14 +251,16 @@ int32_t DosFiles::length(int16_t handle) {
 int DosFiles::close(int16_t handle) {
   File* f = find(handle);
   if (!f) return -1;
+  const bool flushed = flush(*f);
   const bool closed = ::close(f->fd) == 0;
   files_.erase(handle);
-  return closed ? 0 : -1;
+  return flushed && closed ? 0 : -1;
 }
 
 int DosFiles::commit(int16_t handle) {
   File* f = find(handle);
   if (!f) return -1;
+  if (!flush(*f)) return -1;
   return ::fsync(f->fd) == 0 ? 0 : -1;
 }
 
@@ -248,6 +278,7 @@ int DosFiles::rename(const char* from, const char* to) {
 int DosFiles::chsize(int16_t handle, int32_t size) {
   File* f = find(handle);
   if (!f || f->mode == DOS_READ || size < 0) return -1;
+  if (!flush(*f)) return -1;
   settle(*f);
   return ::ftruncate(f->fd, off_t(size)) == 0 ? 0 : -1;
 }
@@ -271,7 +302,10 @@ int DosFiles::truename(const char* path, std::string& canonical) const {
 }
 
 void DosFiles::close_all() {
-  for (auto& [handle, f] : files_) ::close(f.fd);
+  for (auto& [handle, f] : files_) {
+    flush(f);
+    ::close(f.fd);
+  }
   files_.clear();
 }
 

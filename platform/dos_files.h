@@ -62,19 +62,27 @@ class DosFiles {
   int64_t kill_after_writes = -1;
 
  private:
-  // Reads go through a read-ahead buffer, as a disk cache would; writes go to the host
-  // at once, so a failure (a full disk) is reported by the write that caused it and no
-  // outside reader ever sees the pack's writes out of order.
+  // Reads go through a read-ahead buffer, as a disk cache would. Writes to a file that
+  // was opened (a pack) go to the host at once, so a failure is reported by the write
+  // that caused it and no outside reader ever sees them out of order. A file the
+  // program created is written behind in large blocks: a failure the host reports later
+  // (a full disk) fails that write, the next ones, the commit and the close.
   static constexpr size_t READ_AHEAD = 128 * 1024;
+  static constexpr size_t WRITE_BEHIND = 256 * 1024;
   struct File {
     int fd;
     uint8_t mode;
     std::vector<char> ahead;  // bytes read from the host beyond the program's position
     size_t ahead_pos = 0;
+    bool write_behind = false;
+    std::vector<char> behind;  // written by the program, not yet given to the host
+    bool failed = false;
   };
   File* find(int16_t handle);
   // Puts the host's file position back at the program's and drops the read-ahead.
   void settle(File& f);
+  // Gives the host the bytes written behind; false once it has refused any.
+  bool flush(File& f);
   int16_t add(int fd, uint8_t mode);
   std::map<int16_t, File> files_;
   std::string cwd_;
