@@ -85,7 +85,8 @@ void export_lmp_as_pcx(uint16_t index) {
     const uint8_t marker = PCX_PALETTE_MARKER;
     written = written && dos_write(out, &marker, 1) == 1;
     written = written && dos_write(out, palette, sizeof palette) == int32_t(sizeof palette);
-    dos_close(out);
+    // The close hands the last blocks to the disk; a full disk can show only there.
+    if (dos_close(out) != 0) written = false;
   }
   farfree(row_block);
   farfree(encoded_block);

@@ -12,6 +12,7 @@ packages=(
   libchafa-dev   # pictures in the terminal front end
   xvfb xdotool x11-apps x11-utils netpbm   # the window front end's tests: a virtual X server, keys, screenshots
   imagemagick    # the picture tests compare with what ImageMagick and netpbm decode
+  darkplaces-server   # a real Quake engine loads the packs that ZEB writes
 )
 
 missing=()
