@@ -101,7 +101,7 @@ void WindowFrontEnd::audio_callback(void* self, uint8_t* stream, int length) {
   size_t n = 0;
   if (lock.owns_lock()) {
     n = std::min(wanted, w->audio_queue_.size() - w->audio_read_);
-    std::memcpy(out, w->audio_queue_.data() + w->audio_read_, n * 2);
+    if (n) std::memcpy(out, w->audio_queue_.data() + w->audio_read_, n * 2);
     w->audio_read_ += n;
   }
   std::fill(out + n, out + wanted, int16_t(0));
