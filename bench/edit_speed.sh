@@ -58,7 +58,7 @@ rm -f copy.bin
 # a copy that does the same is the fair second baseline.
 cp_big_sync=$(timed dd if=big.bin of=copy.bin bs=1M conv=fsync)
 rm -f copy.bin
-cp bench.pak import.pak
+cp bench.pak import.pak && sync  # its own pages clean, as a pack long on the disk
 import=$(timed zeb_keys import.pak 'F4 "big.bin" Enter "big.dat" Enter Esc')
 rm -f import.pak
 

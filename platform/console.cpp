@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/format_text.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/teletype.h"
@@ -152,22 +153,11 @@ int cputs(const char* text) {
 }
 
 int cprintf(const char* format, ...) {
-  // One pass into a buffer on the stack; a longer text takes a second pass.
-  char small[512];
-  std::string large;
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(small, sizeof small, format, args);
+  std::string text;
+  const int n = format_text(text, format, args);
   va_end(args);
-  const char* text = small;
-  if (n >= int(sizeof small)) {
-    large.resize(size_t(n) + 1);
-    std::vsnprintf(large.data(), large.size(), format, copy);
-    text = large.data();
-  }
-  va_end(copy);
   Machine& m = console_machine();
   clamp_cursor(m);
   // Every byte goes out, a NUL from "%c" included.

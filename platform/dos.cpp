@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/format_text.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/teletype.h"
@@ -39,22 +40,12 @@ void standard_output(const char* text, size_t length) {
 }  // namespace
 
 int dos_printf(const char* format, ...) {
-  char small[512];
-  std::string large;
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(small, sizeof small, format, args);
+  std::string text;
+  const int n = format_text(text, format, args);
   va_end(args);
-  const char* text = small;
-  if (n >= int(sizeof small)) {
-    large.resize(size_t(n) + 1);
-    std::vsnprintf(large.data(), large.size(), format, copy);
-    text = large.data();
-  }
-  va_end(copy);
-  if (n > 0) standard_output(text, size_t(n));
+  if (n > 0) standard_output(text.data(), size_t(n));
   return n;
 }
 

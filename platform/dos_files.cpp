@@ -104,6 +104,13 @@ int16_t DosFiles::add(int fd, uint8_t mode) {
       File& f = files_[h];
       f.fd = fd;
       f.mode = mode;
+      if (!spare_.empty()) {  // buffers of a closed file, without allocating again
+        f.ahead = std::move(spare_.back().ahead);
+        f.behind = std::move(spare_.back().behind);
+        f.ahead.clear();
+        f.behind.clear();
+        spare_.pop_back();
+      }
       return h;
     }
   }
@@ -123,7 +130,9 @@ int16_t DosFiles::open(const char* path, uint8_t mode) {
   const int flags = mode == DOS_READ ? O_RDONLY : mode == DOS_WRITE ? O_WRONLY : O_RDWR;
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return -1;
-  return add(fd, mode);
+  const int16_t handle = add(fd, mode);
+  if (handle >= 0 && mode != DOS_READ) files_[handle].write_behind = true;
+  return handle;
 }
 
 int16_t DosFiles::create(const char* path) {
@@ -139,7 +148,7 @@ int16_t DosFiles::create(const char* path) {
   return handle;
 }
 
-bool DosFiles::flush(File& f) {
+void DosFiles::write_out(File& f) {
   size_t done = 0;
   while (done < f.behind.size() && !f.failed) {
     const ssize_t n = ::write(f.fd, f.behind.data() + done, f.behind.size() - done);
@@ -148,7 +157,23 @@ bool DosFiles::flush(File& f) {
     else done += size_t(n);
   }
   f.behind.clear();
+}
+
+bool DosFiles::flush(File& f) {
+  write_out(f);
+  if (f.failed && f.mode == DOS_READ_WRITE) {
+    // An opened file (a pack) is written on after a failure, to put it back as it was:
+    // the failure is reported once, by the call that found it.
+    f.failed = false;
+    return false;
+  }
   return !f.failed;
+}
+
+void DosFiles::write_out_all() {
+  for (auto& [handle, f] : files_) {
+    if (!f.behind.empty()) write_out(f);
+  }
 }
 
 void DosFiles::settle(File& f) {
@@ -161,6 +186,7 @@ void DosFiles::settle(File& f) {
 int32_t DosFiles::read(int16_t handle, void* buffer, uint16_t count) {
   File* f = find(handle);
   if (!f || f->mode == DOS_WRITE) return -1;
+  if (!flush(*f)) return -1;  // a read-write file reads what was written before
   ++reads;
   if (faults.short_read_at >= 0 && reads == faults.short_read_at) return 0;
   char* out = static_cast<char*>(buffer);
@@ -192,8 +218,12 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
   ++writes;
   if (faults.fail_write_at >= 0 && writes == faults.fail_write_at) return -1;
   if (f->write_behind && faults.disk_free_bytes < 0) {
-    if (f->failed) return -1;
+    if (f->failed) {
+      flush(*f);  // reported: an opened file may be written on
+      return -1;
+    }
     const char* bytes = static_cast<const char*>(buffer);
+    if (f->behind.capacity() < WRITE_BEHIND) f->behind.reserve(WRITE_BEHIND);
     f->behind.insert(f->behind.end(), bytes, bytes + count);
     const bool ok = f->behind.size() < WRITE_BEHIND || flush(*f);
     if (kill_after_writes >= 0 && writes >= kill_after_writes) {
@@ -253,6 +283,7 @@ int DosFiles::close(int16_t handle) {
   if (!f) return -1;
   const bool flushed = flush(*f);
   const bool closed = ::close(f->fd) == 0;
+  spare_.push_back(std::move(*f));
   files_.erase(handle);
   return flushed && closed ? 0 : -1;
 }

@@ -46,6 +46,9 @@ class DosFiles {
   // is kept as named.
   int truename(const char* path, std::string& canonical) const;
   void close_all();
+  // Gives the host every write held behind, as a disk cache does while the machine is
+  // idle; a failure is reported by the file's next call.
+  void write_out_all();
   int open_count() const { return int(files_.size()); }
 
   int current_drive() const { return 2; }  // C:
@@ -62,11 +65,12 @@ class DosFiles {
   int64_t kill_after_writes = -1;
 
  private:
-  // Reads go through a read-ahead buffer, as a disk cache would. Writes to a file that
-  // was opened (a pack) go to the host at once, so a failure is reported by the write
-  // that caused it and no outside reader ever sees them out of order. A file the
-  // program created is written behind in large blocks: a failure the host reports later
-  // (a full disk) fails that write, the next ones, the commit and the close.
+  // Reads go through a read-ahead buffer, as a disk cache would. Sequential writes are
+  // written behind in large blocks and given to the host, in the program's order, before
+  // any seek, read, length query, size change, commit or close of that file, so the
+  // host sees the writes in the order they were made and a commit covers them all. A
+  // failure the host reports later (a full disk) fails that write, the next ones, the
+  // seek, the commit and the close.
   static constexpr size_t READ_AHEAD = 128 * 1024;
   static constexpr size_t WRITE_BEHIND = 256 * 1024;
   struct File {
@@ -81,10 +85,13 @@ class DosFiles {
   File* find(int16_t handle);
   // Puts the host's file position back at the program's and drops the read-ahead.
   void settle(File& f);
-  // Gives the host the bytes written behind; false once it has refused any.
+  // Gives the host the bytes written behind; a refusal marks the file failed.
+  void write_out(File& f);
+  // write_out, then whether the file has failed (reported once for an opened file).
   bool flush(File& f);
   int16_t add(int fd, uint8_t mode);
   std::map<int16_t, File> files_;
+  std::vector<File> spare_;  // buffers kept from closed files (extract-all makes hundreds)
   std::string cwd_;
 };
 

@@ -111,6 +111,7 @@ void Machine::host_sleep_until(Ticks t) {
 }
 
 void Machine::idle_until(Ticks deadline) {
+  files_.write_out_all();  // nothing written waits on the program's idle time
   Ticks target = std::min(deadline, scheduler_.next_deadline());
   if (target == NEVER) target = now_ + frame_start(1);
   if (config_.real_time) {

@@ -207,6 +207,7 @@ TEST_F(PackDirectory, WriteDirectoryWritesHeaderAndUsedEntriesInPlace) {
   pack_state.header.dir_length -= 64;
   std::memcpy(pack_state.entries[0].name, "renamed.wav", 12);
   write_directory();
+  dos_commit(pack_state.handle);  // the machine may hold writes behind until then
   const std::string now = read_file(dir.file("w.pak"));
   ASSERT_EQ(now.size(), original.size()) << "the file is not truncated";
   EXPECT_EQ(get_int32(now, 8), 64);
@@ -230,6 +231,7 @@ TEST_F(PackDirectory, OddDirectoryLengthKeepsItsRemainder) {
   pack_state.header.dir_offset = 24;
   pack_state.header.dir_length += 64;
   write_directory();
+  dos_commit(pack_state.handle);  // the machine may hold writes behind until then
   const std::string now = read_file(dir.file("o.pak"));
   EXPECT_EQ(get_int32(now, 8), 164);
   ASSERT_EQ(now.size(), 24u + 128u);

@@ -1,9 +1,12 @@
 // The console library, BIOS video and keyboard, and standard output.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/format_text.h"
 #include "platform/key_codes.h"
 #include "platform/machine.h"
 #include "platform/screen_dump.h"
@@ -80,6 +83,44 @@ TEST(Console, FormattedNumbersAndNulBytes) {
   EXPECT_EQ(row_text(m, 1, 1, 18), "       0|4000|  1|");
   EXPECT_EQ(char_at(m, 19, 1), 0);
   EXPECT_EQ(wherex(), 20);
+}
+
+// The machine's formatter gives what the C library gives, its integer path for whole
+// numbers without decimals included.
+std::string formatted(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string out;
+  format_text(out, format, args);
+  va_end(args);
+  return out;
+}
+
+std::string library(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char buffer[512];
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return std::string(buffer, size_t(n));
+}
+
+TEST(Console, FormatterMatchesTheCLibrary) {
+  const double figures[] = {0.0, -0.0, 1.0, -7.0, 4095.0, 314572800.0, 2.5, 3.5, -2.5, 0.4999, 1e300, 9.5e15, 123456789012.0};
+  const char* float_formats[] = {"%1.0f", "%8.0f", "%-8.0f|", "%08.0f", "%+.0f", "% .0f", "%#.0f", "%.0lf", "%.2f", "%g", "%e"};
+  for (const char* f : float_formats) {
+    for (double v : figures) EXPECT_EQ(formatted(f, v), library(f, v)) << f << " " << v;
+  }
+  EXPECT_EQ(formatted("%*.*f|%*d|%.*s|", 9, 0, 42.0, -5, 7, 3, "abcdef"), library("%*.*f|%*d|%.*s|", 9, 0, 42.0, -5, 7, 3, "abcdef"));
+  EXPECT_EQ(formatted("%d %i %u %x %X %o %c %s %%", -3, 4, 5u, 255, 255, 8, 'q', "text"),
+            library("%d %i %u %x %X %o %c %s %%", -3, 4, 5u, 255, 255, 8, 'q', "text"));
+  EXPECT_EQ(formatted("%ld %lld %hd %zu %39s|", -9L, 1LL << 40, 70000, size_t(12), "r"),
+            library("%ld %lld %hd %zu %39s|", -9L, 1LL << 40, 70000, size_t(12), "r"));
+  EXPECT_EQ(formatted("%c", 0), std::string(1, '\0'));
+  const std::string wide(600, 'w');
+  EXPECT_EQ(formatted("<%s>", wide.c_str()), "<" + wide + ">");
+  EXPECT_EQ(formatted("100%"), "100%");
+  EXPECT_EQ(formatted("%y!"), "%y!");
 }
 
 TEST(Console, StandardOutputGoesToTheHostUntilTheDisplayIsTouched) {

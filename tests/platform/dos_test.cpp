@@ -1,8 +1,10 @@
 // DOS services over host files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <climits>
+#include <csignal>
 #include <cstring>
 
 #include "platform/dos_files.h"
@@ -83,8 +85,22 @@ TEST(DosFiles, ReadAheadStaysCoherentWithSeeksAndWrites) {
   EXPECT_EQ(dos_lseek(h, -4096, DOS_SEEK_CUR), 200000);
   EXPECT_EQ(dos_lseek(h, 0, DOS_SEEK_END), 300000);
   EXPECT_EQ(dos_read(h, buffer, 10), 0);
-  dos_close(h);
+  // Writes held behind reach the host before a commit returns, in their order.
   data.replace(100, 3, "XYZ");
+  ASSERT_EQ(dos_lseek(h, 1000, DOS_SEEK_SET), 1000);
+  for (int k = 0; k < 100; ++k) {
+    std::memset(buffer, 'a' + k % 26, sizeof buffer);
+    ASSERT_EQ(dos_write(h, buffer, sizeof buffer), int32_t(sizeof buffer));
+    data.replace(1000 + k * sizeof buffer, sizeof buffer, sizeof buffer, char('a' + k % 26));
+  }
+  EXPECT_EQ(dos_commit(h), 0);
+  EXPECT_EQ(read_file(dir.file("pack.pak")), data);
+  // ... and while the program waits, without a commit.
+  ASSERT_EQ(dos_write(h, "tail", 4), 4);
+  data.replace(1000 + 100 * sizeof buffer, 4, "tail");
+  m.idle_until(m.now() + 1);
+  EXPECT_EQ(read_file(dir.file("pack.pak")), data);
+  dos_close(h);
   EXPECT_EQ(read_file(dir.file("pack.pak")), data);
 }
 
@@ -169,6 +185,46 @@ TEST(DosFiles, InjectedFaults) {
   dos_close(g);
   m.files().faults.fail_create_at = m.files().creates + 1;
   EXPECT_EQ(dos_creat("never.bin"), -1);
+}
+
+// The host refuses writes past a file size limit, as a full disk would: a write held
+// behind fails later, at a write, seek or commit. A created file stays failed (it is
+// thrown away); an opened pack reports the failure once and can then be put back.
+TEST(DosFiles, HostWriteFailuresHeldBehindAreReported) {
+  TempDir dir;
+  write_file(dir.file("pack.pak"), std::string(1000, 'p'));
+  Machine m;
+  MachineScope s(m);
+  struct rlimit old_limit;
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  void (*old_handler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = old_limit;
+  limit.rlim_cur = 100000;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  char block[4096];
+  std::memset(block, 'd', sizeof block);
+  auto write_past_limit = [&](int16_t h) {
+    bool failed = false;
+    for (int k = 0; k < 100 && !failed; ++k) failed = dos_write(h, block, sizeof block) != int32_t(sizeof block);
+    return failed || dos_commit(h) != 0;
+  };
+
+  const int16_t pack = dos_open("pack.pak", DOS_READ_WRITE);
+  ASSERT_EQ(dos_lseek(pack, 1000, DOS_SEEK_SET), 1000);
+  EXPECT_TRUE(write_past_limit(pack));
+  EXPECT_EQ(dos_chsize(pack, 1000), 0);  // reported once: putting it back works
+  EXPECT_EQ(dos_lseek(pack, 0, DOS_SEEK_SET), 0);
+  EXPECT_EQ(dos_write(pack, "PACK", 4), 4);
+  EXPECT_EQ(dos_close(pack), 0);
+  EXPECT_EQ(read_file(dir.file("pack.pak")), "PACK" + std::string(996, 'p'));
+
+  const int16_t out = dos_creat("out.bin");
+  EXPECT_TRUE(write_past_limit(out));
+  EXPECT_EQ(dos_write(out, "x", 1), -1);
+  EXPECT_EQ(dos_close(out), -1);
+
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
 }
 
 TEST(Environment, BlasterMatchesTheCardUnlessTheHostSetsOne) {

@@ -1,0 +1,137 @@
+#include "platform/format_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// One conversion: its text from '%' to the letter, with any '*' widths as numbers.
+struct Spec {
+  std::string text;
+  bool alternate = false;
+  int precision = -1;
+  int longs = 0;
+  bool wide = false;  // L, z, j or t
+  char conversion = 0;
+};
+
+template <typename T>
+void append(std::string& out, const std::string& spec, T value) {
+  char small[128];
+  const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+  if (n < 0) return;
+  if (n < int(sizeof small)) {
+    out.append(small, size_t(n));
+    return;
+  }
+  const size_t at = out.size();
+  out.resize(at + size_t(n) + 1);
+  std::snprintf(out.data() + at, size_t(n) + 1, spec.c_str(), value);
+  out.resize(at + size_t(n));
+}
+
+// Reads one conversion at `p` (just after the '%'); returns where the text goes on, or
+// nullptr when the format ends inside it.
+const char* parse(const char* p, va_list& args, Spec& s) {
+  s.text = "%";
+  while (*p && std::strchr("-+ #0", *p)) {
+    s.alternate |= *p == '#';
+    s.text += *p++;
+  }
+  if (*p == '*') {
+    s.text += std::to_string(va_arg(args, int));
+    ++p;
+  } else {
+    while (*p >= '0' && *p <= '9') s.text += *p++;
+  }
+  if (*p == '.') {
+    ++p;
+    if (*p == '*') {
+      s.precision = va_arg(args, int);
+      ++p;
+    } else {
+      s.precision = 0;
+      while (*p >= '0' && *p <= '9') s.precision = s.precision * 10 + (*p++ - '0');
+    }
+    if (s.precision >= 0) s.text += "." + std::to_string(s.precision);
+  }
+  while (*p && std::strchr("hlLzjt", *p)) {
+    if (*p == 'l') ++s.longs;
+    if (*p != 'l' && *p != 'h') s.wide = true;
+    s.text += *p++;
+  }
+  if (!*p) return nullptr;
+  s.conversion = *p;
+  s.text += *p;
+  return p + 1;
+}
+
+}  // namespace
+
+int format_text(std::string& out, const char* format, va_list args) {
+  out.clear();
+  va_list rest;
+  va_copy(rest, args);
+  const char* p = format;
+  while (*p) {
+    const char* percent = std::strchr(p, '%');
+    if (!percent) {
+      out.append(p);
+      break;
+    }
+    out.append(p, size_t(percent - p));
+    if (percent[1] == '%') {
+      out += '%';
+      p = percent + 2;
+      continue;
+    }
+    Spec s;
+    const char* next = parse(percent + 1, rest, s);
+    if (!next) {  // a '%' that ends the format stays as it is
+      out.append(percent);
+      break;
+    }
+    p = next;
+    switch (s.conversion) {
+      case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
+        if (s.wide || s.longs >= 2) append(out, s.text, va_arg(rest, long long));
+        else if (s.longs == 1) append(out, s.text, va_arg(rest, long));
+        else append(out, s.text, va_arg(rest, int));  // short arguments arrive as int
+        break;
+      case 'c':
+        append(out, s.text, va_arg(rest, int));
+        break;
+      case 's':
+        append(out, s.text, va_arg(rest, const char*));
+        break;
+      case 'p':
+        append(out, s.text, va_arg(rest, void*));
+        break;
+      case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': {
+        if (s.wide) {
+          append(out, s.text, va_arg(rest, long double));
+          break;
+        }
+        const double value = va_arg(rest, double);
+        // A whole number without decimals prints as the integer it is.
+        if ((s.conversion == 'f' || s.conversion == 'F') && s.precision == 0 && !s.alternate &&
+            std::fabs(value) < 9.0e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+          std::string integer = s.text.substr(0, s.text.rfind('.')) + "lld";
+          append(out, integer, static_cast<long long>(value));
+        } else {
+          append(out, s.text, value);
+        }
+        break;
+      }
+      case 'n':
+        (void)va_arg(rest, int*);  // nothing is written through a pointer
+        break;
+      default:  // not a conversion: kept as it stands
+        out.append(percent, size_t(p - percent));
+        break;
+    }
+  }
+  va_end(rest);
+  return int(out.size());
+}
