@@ -58,9 +58,9 @@ bool WindowFrontEnd::start(Machine& machine) {
   if (!renderer_) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // One streaming texture per mode, reused for every frame.
-  text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, TEXT_PIXELS_WIDE,
+  text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, TEXT_PIXELS_WIDE,
                                     TEXT_PIXELS_HIGH);
-  graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+  graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
   SDL_StopTextInput();
 
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -167,8 +167,8 @@ void WindowFrontEnd::present(Machine& m, bool force) {
     if (changed || vga.changes != shown_changes_ || shown_frame_.size() != 64000 ||
         std::memcmp(frame, shown_frame_.data(), 64000) != 0) {
       shown_frame_.assign(frame, frame + 64000);
-      render_graphics_rgb(m, rgb_);
-      SDL_UpdateTexture(graphics_texture_, nullptr, rgb_.data(), 320 * 3);
+      render_graphics_xrgb(m, pixels_);
+      SDL_UpdateTexture(graphics_texture_, nullptr, pixels_.data(), 320 * 4);
       changed = true;
     }
     texture = graphics_texture_;
@@ -179,8 +179,8 @@ void WindowFrontEnd::present(Machine& m, bool force) {
         std::memcmp(text, shown_text_.data(), 4000) != 0) {
       shown_text_.assign(text, text + 4000);
       shown_cursor_ = cursor;
-      render_text_rgb(m, cursor, rgb_);
-      SDL_UpdateTexture(text_texture_, nullptr, rgb_.data(), TEXT_PIXELS_WIDE * 3);
+      render_text_xrgb(m, cursor, pixels_);
+      SDL_UpdateTexture(text_texture_, nullptr, pixels_.data(), TEXT_PIXELS_WIDE * 4);
       changed = true;
     }
     texture = text_texture_;

@@ -53,7 +53,7 @@ class WindowFrontEnd : public FrontEnd {
   bool fullscreen_ = false;
   bool closing_ = false;
 
-  std::vector<uint8_t> rgb_;
+  std::vector<uint32_t> pixels_;  // 0x00RRGGBB, as the textures hold them
   std::vector<uint8_t> shown_text_;  // the cells and font behind the last text frame
   uint64_t shown_changes_ = ~uint64_t(0);
   uint8_t shown_mode_ = 0xFF;

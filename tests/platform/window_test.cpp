@@ -193,8 +193,10 @@ TEST_F(WindowRun, TextAndGraphicsLookLikeTheHeadlessDumps) {
     const size_t a = size_t(cell / 80) * 161 + size_t(cell % 80) * 2;
     m.text_memory()[cell * 2 + 1] = uint8_t(std::stoi(attr.substr(a, 2), nullptr, 16));
   }
+  std::vector<uint32_t> pixels;
+  render_text_xrgb(m, false, pixels);
   std::vector<uint8_t> expected;
-  render_text_rgb(m, false, expected);
+  for (uint32_t p : pixels) expected.insert(expected.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
   int differing_cells = 0;
   for (int cell = 0; cell < 2000; ++cell) {
     bool differs = false;
