@@ -93,7 +93,7 @@ TEST_F(EditingSession, TopAfterRemoval) {
 void kill_at_every_write(const std::string& keys, const std::vector<FixtureEntry>& before,
                          const std::vector<FixtureEntry>& after, const std::string& initial, int dense) {
   int finished_at = -1;
-  int killed = 0, old_seen = 0, new_seen = 0;
+  int killed = 0, old_seen = 0;
   for (int n = 1; n < 100000; n += (n < dense ? 1 : 13)) {
     write_file("pack.pak", initial);
     fs::remove_all("dumps");
@@ -105,7 +105,6 @@ void kill_at_every_write(const std::string& keys, const std::vector<FixtureEntry
     const bool is_old = same_entries(pak->entries, before), is_new = same_entries(pak->entries, after);
     EXPECT_TRUE(is_old || is_new) << "killed after write " << n;
     old_seen += is_old;
-    new_seen += is_new && !is_old;
     if (r.status != KILLED) {
       ASSERT_EQ(r.status, 0) << r.err;
       EXPECT_TRUE(is_new);
