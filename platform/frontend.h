@@ -21,6 +21,8 @@ class FrontEnd {
   // Host events and presentation while the program waits, and at every frame start.
   virtual void pump(Machine&) {}
   virtual void frame(Machine&) {}
+  // Sleeps up to `ns` nanoseconds of host time, or less when host input arrives.
+  virtual void sleep(long long ns);
   // The run ends with `status`; `reason` is set when the machine ended it.
   virtual void finish(Machine&, int /*status*/, const std::string& /*reason*/) {}
   // The machine's clock follows the host's (a person is watching) or is virtual.

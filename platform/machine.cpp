@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+
 extern char** environ;
 
 namespace {
@@ -98,15 +99,20 @@ void Machine::set_interrupts_enabled(bool on) {
   if (on) bus_cycle();
 }
 
+void FrontEnd::sleep(long long ns) {
+  // Short slices: without a way to wait for its input, the front end polls it.
+  ns = std::min<long long>(ns, 5'000'000);
+  timespec ts{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+  nanosleep(&ts, nullptr);
+}
+
 void Machine::host_sleep_until(Ticks t) {
-  // Sleep in short slices so the front end stays responsive.
   for (;;) {
     front_end_->pump(*this);
     sync_host_clock();
     if (now_ >= t || keyboard_.empty() == false) return;
-    const Ticks slice = std::min<Ticks>(t - now_, 5 * TICKS_PER_MS);
-    timespec ts{time_t(slice / TICKS_PER_SECOND), long(slice % TICKS_PER_SECOND)};
-    nanosleep(&ts, nullptr);
+    // Ticks are nanoseconds; a wait without end is cut to slices by the front end.
+    front_end_->sleep(static_cast<long long>(std::min<Ticks>(t - now_, TICKS_PER_SECOND)));
   }
 }
 

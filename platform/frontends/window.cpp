@@ -150,6 +150,13 @@ void WindowFrontEnd::pump(Machine& m) {
   present(m, false);
 }
 
+void WindowFrontEnd::sleep(long long ns) {
+  if (!window_) return FrontEnd::sleep(ns);
+  // Up to the machine's next event (a frame start at most 1/70 s away), or an event.
+  const int ms = int(std::clamp<long long>(ns / 1'000'000, 1, 1000 / 70));
+  SDL_WaitEventTimeout(nullptr, ms);
+}
+
 void WindowFrontEnd::frame(Machine& m) {
   if (!window_) return;
   m.audio().render_until(m.now());

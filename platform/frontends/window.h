@@ -27,6 +27,8 @@ class WindowFrontEnd : public FrontEnd {
   void input_wanted(Machine& machine) override { pump(machine); }
   void pump(Machine& machine) override;
   void frame(Machine& machine) override;
+  // Waits for a host event rather than polling for one.
+  void sleep(long long ns) override;
   void finish(Machine& machine, int status, const std::string& reason) override;
   bool real_time() const override { return true; }
   // Closing the window types Escape, which ends the browser as usual; a program that
