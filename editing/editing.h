@@ -27,12 +27,25 @@ uint16_t entry_path_escapes(uint16_t index);
 // file written into the current directory itself; 0 when there is none (or it is "."
 // or ".."), 1 otherwise.
 uint16_t flat_output_name(uint16_t index, char* out);
+// 1 when the entry's name holds a control character (below 20h, or 7Fh): as a host file
+// name it could carry a terminal escape sequence, so no file is made of it.
+uint16_t entry_name_has_control(uint16_t index);
+// 1 when the name ends in '/' or '\': it names a directory, no file can be created.
+uint16_t entry_names_directory(uint16_t index);
+// The entry's name as it can be shown: each control character as '?' (57 bytes).
+void shown_entry_name(uint16_t index, char* out);
+// 1 when `path` names the open pack's own file, however it is written.
+uint16_t is_open_pack(const char* path);
 
 // How an extraction ended.
 constexpr uint16_t EXTRACT_DONE = 0;
 constexpr uint16_t EXTRACT_SHORT = 1;    // the entry's data ran past the end of the pack
 constexpr uint16_t EXTRACT_SKIPPED = 2;  // its name would lead elsewhere; nothing written
 constexpr uint16_t EXTRACT_FAILED = 3;   // the file could not be created or written
+// Nothing written, and the extraction goes on: the name gives no file that can be
+// created (it ends in a separator or holds control characters), or the file would be
+// the open pack itself.
+constexpr uint16_t EXTRACT_REFUSED = 4;
 uint16_t extract_entry_checked(uint16_t index, uint16_t batch, uint16_t full_path);
 
 // Directories for extract all; directory_exists gives 1 when the path can be made current.
