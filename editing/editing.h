@@ -68,11 +68,16 @@ struct CopyResult {
 };
 CopyResult copy_blocks(int16_t from, int16_t to, int32_t length, int row);
 
-// write_directory with every seek and write tested and the file flushed; 1 when the
-// header and directory are on disk (or, with the directory not at the end, when there
-// was nothing to write), 0 when a write failed.
-uint16_t write_back_directory();
-// Both records written and flushed: 1 or 0.
+// Writes PackState's header and directory over the pack's (when its directory is at
+// its end; otherwise nothing, as write_directory) so that the file lists the old or the
+// new entries at every moment, a power cut included. `old_dir_length` is the header's
+// length on disk before the change.
+constexpr uint16_t DIRECTORY_OLD = 0;    // nothing changed on disk: the old entries stand
+constexpr uint16_t DIRECTORY_NEW = 1;    // the new entries, in the file's designed layout
+constexpr uint16_t DIRECTORY_MOVED = 2;  // the new entries, their directory left behind the
+                                         // old end (PackState's dir_offset says where)
+uint16_t replace_directory(int32_t old_dir_length);
+// A seek to `position` and one write of `count` bytes: 1 when both succeed.
 uint16_t write_at(int16_t handle, int32_t position, const void* bytes, uint16_t count);
 
 // Keys typed ahead dropped.

@@ -290,6 +290,23 @@ TEST(RemoveAndRename, LayoutAndFailedWriteBack) {
     EXPECT_EQ(pack_state.count, 2);
     EXPECT_EQ(pack_state.types[0], ET_DAT);
   }
+  for (int k : {3, 4}) {
+    SCOPED_TRACE("remove, write " + std::to_string(k) + " fails");
+    // The new list is on disk behind the old end by then, and stays there.
+    Workspace w;
+    w.load(old);
+    w.keys("y Space");
+    w.faults().fail_write_at = w.m.files().writes + k;
+    ASSERT_EQ(w.run([] { remove_entry(1); }), -1);
+    const auto pak = read_pak(w.file("pack.pak"));
+    ASSERT_TRUE(pak);
+    EXPECT_TRUE(same_entries(pak->entries, {entries[0], entries[2]}));
+    EXPECT_EQ(pak->dir_offset, int32_t(old.size()));
+    EXPECT_EQ(pack_state.header.dir_offset, int32_t(old.size()));
+    EXPECT_EQ(pack_state.count, 2);
+    EXPECT_NE(w.dialog().find("The entry was removed; the directory now lies at the end of the file."), std::string::npos)
+        << w.dialog();
+  }
   for (int k : {1, 2}) {
     SCOPED_TRACE("remove, write " + std::to_string(k) + " fails");
     Workspace w;
