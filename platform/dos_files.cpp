@@ -107,7 +107,6 @@ int16_t DosFiles::add(int fd, uint8_t mode) {
       if (!spare_.empty()) {  // buffers of a closed file, without allocating again
         f.ahead = std::move(spare_.back().ahead);
         f.behind = std::move(spare_.back().behind);
-        f.ahead.clear();
         f.behind.clear();
         spare_.pop_back();
       }
@@ -177,9 +176,9 @@ void DosFiles::write_out_all() {
 }
 
 void DosFiles::settle(File& f) {
-  const size_t unread = f.ahead.size() - f.ahead_pos;
+  const size_t unread = f.ahead_len - f.ahead_pos;
   if (unread) ::lseek(f.fd, -off_t(unread), SEEK_CUR);
-  f.ahead.clear();
+  f.ahead_len = 0;
   f.ahead_pos = 0;
 }
 
@@ -191,20 +190,21 @@ int32_t DosFiles::read(int16_t handle, void* buffer, uint16_t count) {
   if (faults.short_read_at >= 0 && reads == faults.short_read_at) return 0;
   char* out = static_cast<char*>(buffer);
   size_t done = 0;
+  if (f->beyond_limit) return 0;  // past any end a file can have
   while (done < count) {
-    if (f->ahead_pos == f->ahead.size()) {
-      f->ahead.resize(READ_AHEAD);
+    if (f->ahead_pos == f->ahead_len) {
+      if (!f->ahead) f->ahead.reset(new char[READ_AHEAD]);
       f->ahead_pos = 0;
       ssize_t n;
       do {
-        n = ::read(f->fd, f->ahead.data(), READ_AHEAD);
+        n = ::read(f->fd, f->ahead.get(), READ_AHEAD);
       } while (n < 0 && errno == EINTR);
-      f->ahead.resize(n > 0 ? size_t(n) : 0);
+      f->ahead_len = n > 0 ? size_t(n) : 0;
       if (n < 0) return done ? int32_t(done) : -1;
       if (n == 0) break;
     }
-    const size_t take = std::min<size_t>(count - done, f->ahead.size() - f->ahead_pos);
-    std::memcpy(out + done, f->ahead.data() + f->ahead_pos, take);
+    const size_t take = std::min<size_t>(count - done, f->ahead_len - f->ahead_pos);
+    std::memcpy(out + done, f->ahead.get() + f->ahead_pos, take);
     f->ahead_pos += take;
     done += take;
   }
@@ -217,6 +217,7 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
   settle(*f);
   ++writes;
   if (faults.fail_write_at >= 0 && writes == faults.fail_write_at) return -1;
+  if (f->beyond_limit && count > 0) return -1;  // the disk has no room for such a file
   if (f->write_behind && faults.disk_free_bytes < 0) {
     if (f->failed) {
       flush(*f);  // reported: an opened file may be written on
@@ -263,10 +264,21 @@ int32_t DosFiles::seek(int16_t handle, int32_t offset, int whence) {
   if (!f) return -1;
   if (!flush(*f)) return -1;
   settle(*f);
-  const int w = whence == DOS_SEEK_CUR ? SEEK_CUR : whence == DOS_SEEK_END ? SEEK_END : SEEK_SET;
-  const off_t r = ::lseek(f->fd, off_t(offset), w);
-  if (r < 0 || r > INT32_MAX) return -1;
-  return int32_t(r);
+  // Function 42h: the new position is the base plus the offset, taken as a 32-bit
+  // unsigned number, wherever that lands; before the start it wraps to near 4 GB, where
+  // reads give 0 bytes. The program gets the position back as DX:AX.
+  int64_t base = 0;
+  if (whence == DOS_SEEK_CUR) {
+    base = int64_t(::lseek(f->fd, 0, SEEK_CUR));
+  } else if (whence == DOS_SEEK_END) {
+    struct stat st;
+    base = ::fstat(f->fd, &st) == 0 ? int64_t(st.st_size) : -1;
+  }
+  if (base < 0) return -1;
+  const uint32_t position = uint32_t(uint64_t(base) + uint64_t(int64_t(offset)));
+  if (::lseek(f->fd, off_t(position), SEEK_SET) < 0) return -1;
+  f->beyond_limit = position > uint32_t(INT32_MAX);
+  return int32_t(position);
 }
 
 int32_t DosFiles::length(int16_t handle) {
