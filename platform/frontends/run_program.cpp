@@ -1,4 +1,4 @@
-#include "platform/run_program.h"
+#include "platform/frontends/run_program.h"
 
 #include <unistd.h>
 
@@ -17,9 +17,9 @@
 #ifdef ZEB_HAVE_WINDOW
 #include "platform/frontends/window.h"
 #endif
-#include "platform/key_script.h"
+#include "platform/frontends/key_script.h"
 #include "platform/machine.h"
-#include "platform/wav_capture.h"
+#include "platform/frontends/wav_capture.h"
 
 namespace {
 
