@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -71,6 +73,16 @@ bool has_window_display() {
 #else
   return false;
 #endif
+}
+
+// The host's environment, which a program run from the shell sees as its DOS environment.
+std::map<std::string, std::string> host_environment() {
+  std::map<std::string, std::string> variables;
+  for (char** e = environ; e && *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq) variables[std::string(*e, size_t(eq - *e))] = eq + 1;
+  }
+  return variables;
 }
 
 std::string dos_program_path(const char* fallback) {
@@ -189,6 +201,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   }
 
   MachineConfig config;
+  config.environment = host_environment();
   config.real_time = options.clock.empty() ? display != "headless" : options.clock == "real";
   if (!options.blaster.empty()) config.blaster = options.blaster == "none" ? "" : options.blaster;
   Machine machine(config);
