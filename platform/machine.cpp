@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
-extern char** environ;
-
 namespace {
 
 Machine* installed = nullptr;
@@ -38,10 +35,7 @@ Machine::Machine(MachineConfig config)
   front_end_ = &null_front_end_;
   host_start_ns_ = host_ns();
 
-  for (char** e = environ; e && *e; ++e) {
-    const char* eq = std::strchr(*e, '=');
-    if (eq) environment_[std::string(*e, size_t(eq - *e))] = eq + 1;
-  }
+  environment_ = config_.environment;
   if (!environment_.count("BLASTER") && !config_.blaster.empty()) environment_["BLASTER"] = config_.blaster;
 
   schedule(frame_start(1), [this](Ticks deadline) { on_frame(deadline); });

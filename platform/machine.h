@@ -29,7 +29,10 @@ struct MachineExit {
 
 struct MachineConfig {
   bool real_time = false;
-  // The BLASTER variable the environment shows when the host sets none; empty for none.
+  // The DOS environment the program sees: the entry point gives the host's, a test
+  // gives its own (empty by default), so nothing set on the host leaks into a test.
+  std::map<std::string, std::string> environment;
+  // The BLASTER variable the environment shows when it has none; empty for none.
   std::string blaster = "A220 I5 D1 T3";
 };
 

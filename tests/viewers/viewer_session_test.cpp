@@ -8,7 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "platform/screen_render.h"
+#include "platform/frontends/screen_render.h"
 #include "tests/browser/pack_fixture.h"
 #include "tests/platform/run_binary.h"
 #include "tests/viewers/picture_fixture.h"
