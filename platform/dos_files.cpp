@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 std::string dos_to_host_path(const std::string& dos_path, const std::string& cwd) {
@@ -98,18 +99,44 @@ DosFiles::File* DosFiles::find(int16_t handle) {
   return it == files_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+struct SpareBuffers {
+  std::unique_ptr<char[]> ahead;
+  std::vector<char> behind;
+};
+std::mutex spare_lock;
+std::vector<SpareBuffers> spares;
+constexpr size_t MOST_SPARES = 16;
+
+}  // namespace
+
+void DosFiles::keep_buffers(File& f) {
+  if (!f.ahead && f.behind.capacity() == 0) return;
+  std::lock_guard<std::mutex> hold(spare_lock);
+  if (spares.size() >= MOST_SPARES) return;
+  spares.push_back(SpareBuffers{std::move(f.ahead), std::move(f.behind)});
+}
+
+// Buffers of a closed file, without allocating again: the write-behind one emptied, the
+// read-ahead one holding nothing (only what the host gives is ever read from it).
+void DosFiles::take_buffers(File& f) {
+  std::lock_guard<std::mutex> hold(spare_lock);
+  if (spares.empty()) return;
+  f.ahead = std::move(spares.back().ahead);
+  f.behind = std::move(spares.back().behind);
+  f.behind.clear();
+  f.ahead_len = f.ahead_pos = 0;
+  spares.pop_back();
+}
+
 int16_t DosFiles::add(int fd, uint8_t mode) {
   for (int16_t h = FIRST_HANDLE; h <= LAST_HANDLE; ++h) {
     if (!files_.count(h)) {
       File& f = files_[h];
       f.fd = fd;
       f.mode = mode;
-      if (!spare_.empty()) {  // buffers of a closed file, without allocating again
-        f.ahead = std::move(spare_.back().ahead);
-        f.behind = std::move(spare_.back().behind);
-        f.behind.clear();
-        spare_.pop_back();
-      }
+      take_buffers(f);
       return h;
     }
   }
@@ -295,7 +322,7 @@ int DosFiles::close(int16_t handle) {
   if (!f) return -1;
   const bool flushed = flush(*f);
   const bool closed = ::close(f->fd) == 0;
-  spare_.push_back(std::move(*f));
+  keep_buffers(*f);
   files_.erase(handle);
   return flushed && closed ? 0 : -1;
 }
@@ -348,6 +375,7 @@ void DosFiles::close_all() {
   for (auto& [handle, f] : files_) {
     flush(f);
     ::close(f.fd);
+    keep_buffers(f);
   }
   files_.clear();
 }

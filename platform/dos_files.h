@@ -97,7 +97,10 @@ class DosFiles {
   bool flush(File& f);
   int16_t add(int fd, uint8_t mode);
   std::map<int16_t, File> files_;
-  std::vector<File> spare_;  // buffers kept from closed files (extract-all makes hundreds)
+  // Buffers kept from closed files (extract-all makes hundreds, and a fresh machine per
+  // test case or fuzz input opens a few), shared by every machine of the process.
+  void keep_buffers(File& f);
+  void take_buffers(File& f);
   std::string cwd_;
 };
 
