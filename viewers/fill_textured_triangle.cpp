@@ -98,15 +98,6 @@ int16_t clamp_row(int16_t y) { return y < 0 ? int16_t(0) : y > ROWS - 1 ? int16_
 void fill_textured_triangle(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t s0,
                             int16_t t0, int16_t s1, int16_t t1, int16_t s2, int16_t t2, const uint8_t* texture,
                             uint8_t* target) {
-  EdgeTable& e = edge_table;
-  for (int16_t y = 0; y < ROWS; ++y) {
-    e.x_left[y] = LEFT_RESET;
-    e.x_right[y] = RIGHT_RESET;
-  }
-  walk_edge(x0, y0, s0, t0, x1, y1, s1, t1);
-  walk_edge(x1, y1, s1, t1, x2, y2, s2, t2);
-  walk_edge(x2, y2, s2, t2, x0, y0, s0, t0);
-
   int16_t ymin = y0, ymax = y0;
   if (y1 < ymin) ymin = y1;
   if (y2 < ymin) ymin = y2;
@@ -114,6 +105,18 @@ void fill_textured_triangle(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int1
   if (y2 > ymax) ymax = y2;
   ymin = clamp_row(ymin);
   ymax = clamp_row(ymax);
+
+  // The extremes are reset on the rows of the clamped extent: the only rows that this
+  // triangle's edges write and its spans read.
+  EdgeTable& e = edge_table;
+  for (int16_t y = ymin; y <= ymax; ++y) {
+    e.x_left[y] = LEFT_RESET;
+    e.x_right[y] = RIGHT_RESET;
+  }
+  walk_edge(x0, y0, s0, t0, x1, y1, s1, t1);
+  walk_edge(x1, y1, s1, t1, x2, y2, s2, t2);
+  walk_edge(x2, y2, s2, t2, x0, y0, s0, t0);
+
   for (int16_t y = ymin; y <= ymax; ++y)
     if (e.x_left[y] < e.x_right[y])
       draw_span(y, e.x_left[y], e.x_right[y], e.uv_left[y][0], e.uv_left[y][1], e.uv_right[y][0], e.uv_right[y][1],

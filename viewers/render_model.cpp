@@ -26,20 +26,20 @@ void rotate(ViewVertex* vertices, int16_t count, int16_t a, int16_t b, int16_t g
   }
 }
 
-// Bubble sort into ascending depth, far to near. It starts from the last picture's
-// order, which usually needs few passes; neighbours swap only on a strictly greater
-// key, so equal keys keep their order.
+// Painter's order: ascending depth, far to near, sorted by exchanging neighbours that
+// are out of order (strictly greater key first), so equal keys keep the order they had.
+// It starts from the last picture's order, which a small turn hardly changes. Each
+// triangle is moved down to its place in one sweep: that makes the same exchanges as
+// the passes of a bubble sort, and so the same order, ties and keys that are no number
+// included (such a key never moves, and nothing passes it), without the passes that
+// only look.
 void sort_draw_order(const float* keys, int16_t count) {
-  bool swapped = true;
-  while (swapped) {
-    swapped = false;
-    for (int16_t k = 0; k + 1 < count; ++k)
-      if (keys[draw_order[k]] > keys[draw_order[k + 1]]) {
-        const uint16_t first = draw_order[k];
-        draw_order[k] = draw_order[k + 1];
-        draw_order[k + 1] = first;
-        swapped = true;
-      }
+  for (int16_t i = 1; i < count; ++i) {
+    const uint16_t moving = draw_order[i];
+    const float key = keys[moving];
+    int16_t k = i;
+    for (; k > 0 && keys[draw_order[k - 1]] > key; --k) draw_order[k] = draw_order[k - 1];
+    draw_order[k] = moving;
   }
 }
 
