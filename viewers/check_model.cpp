@@ -43,15 +43,17 @@ int32_t model_bytes_available(uint16_t index) {
 }
 
 MdlRefusal check_model(uint16_t index, const MdlHeader& h) {
+  // An entry shorter than its header was read with whatever follows it: its counts
+  // mean nothing.
+  Walk w{pack_state.handle, pack_state.entries[index].file_pos, model_bytes_available(index), 0};
+  auto ends = [&] { return refuse(MDL_DATA_ENDS, int32_t(w.available)); };
+  if (!step(w, MDL_DATA_START)) return ends();
+
   if (h.num_verts < 0 || h.num_verts > MDL_MAX_VERTS) return refuse(MDL_TOO_MANY_VERTS, h.num_verts);
   if (h.num_tris < 0 || h.num_tris > MDL_MAX_TRIS) return refuse(MDL_TOO_MANY_TRIS, h.num_tris);
   if (h.num_skins < 1) return refuse(MDL_NO_SKINS, h.num_skins);
   if (h.num_frames < 1) return refuse(MDL_NO_FRAMES, h.num_frames);
   if (h.skin_width < 0 || h.skin_height < 0) return refuse(MDL_BAD_SKIN_SIZE, h.skin_width, h.skin_height);
-
-  Walk w{pack_state.handle, pack_state.entries[index].file_pos, model_bytes_available(index), 0};
-  auto ends = [&] { return refuse(MDL_DATA_ENDS, int32_t(w.available)); };
-  if (!step(w, MDL_DATA_START)) return ends();
 
   // Every skin holds at least one picture: one larger than the entry ends the walk
   // here, and keeps the products below in range.
