@@ -309,8 +309,7 @@ TEST_F(ModelViewerTest, EveryKeyOfTheTableDoesWhatItSays) {
       const bool same = v.rx == before.rx && v.ry == before.ry && v.rz == before.rz && v.eye == before.eye &&
                         v.frame == before.frame && v.move.x == before.move.x && v.move.y == before.move.y &&
                         v.move.z == before.move.z;
-      if (same) EXPECT_EQ(shown[i], shown[i - 1]) << "key " << i << " (scan " << int(k.scan) << ")";
-      else EXPECT_NE(shown[i], shown[i - 1]) << "key " << i << " (scan " << int(k.scan) << ")";
+      EXPECT_EQ(shown[i] == shown[i - 1], same) << "key " << i << " (scan " << int(k.scan) << ")";
     }
     // The flags count at the frame load, so the vertices come from the flags then.
     if (v.frame != at_load.frame) at_load = v;
@@ -361,7 +360,7 @@ TEST_F(ModelViewerTest, BrightnessKeysScaleTheGamePalette) {
   EXPECT_EQ(dac(44), (std::vector<int>{0, 19, 20, 40, 61, 63}));
   EXPECT_EQ(dac(64), (std::vector<int>{0, 38, 40, 63, 63, 63}));
   // The picture itself does not change.
-  EXPECT_EQ(pictures()[64], pictures()[0]);
+  EXPECT_TRUE(pictures()[64] == pictures()[0]);
 }
 
 TEST_F(ModelViewerTest, CurrentFrameThatIsAGroupEndsTheViewSilently) {
