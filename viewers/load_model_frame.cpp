@@ -1,7 +1,6 @@
 // The frame load of the model view: everything the current frame's picture needs, read
 // again from the pack at every change of frame.
 #include <cmath>
-#include <numbers>
 
 #include "browser/pack_state.h"
 #include "support/primitives.h"
@@ -10,6 +9,7 @@
 namespace {
 
 constexpr float NORMALISED_SIZE = 180.0f;
+constexpr double PI = 3.14159265358979323846;
 
 // Truncated towards zero to 16 bits; values beyond the range stop at its ends (and a
 // value that is no number counts as 0), so the conversion is defined for any float.
@@ -96,7 +96,7 @@ int16_t load_model_frame() {
 
   for (int16_t i = 0; i < tris; ++i) draw_order[i] = uint16_t(i);
   for (int16_t step = 0; step < ANGLE_STEPS; ++step) {
-    const double radians = step * 5 * std::numbers::pi / 180;
+    const double radians = step * 5 * PI / 180;
     sine_table[step] = float(std::sin(radians));
     cosine_table[step] = float(std::cos(radians));
   }
