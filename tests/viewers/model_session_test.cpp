@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/machine.h"
-#include "platform/screen_render.h"
+#include "platform/frontends/screen_render.h"
 #include "tests/platform/run_binary.h"
 #include "tests/viewers/model_fixture.h"
 
