@@ -44,6 +44,11 @@ using InterruptHandler = void (*)();
 InterruptHandler getvect(uint8_t vector);                // DOS function 35h
 void setvect(uint8_t vector, InterruptHandler handler);  // DOS function 25h
 
+// The BIOS timer count at 0040:006Ch: 18.2 ticks a second (1,193,182 / 65,536) since
+// the machine started. A read of memory: a loop that waits on a port or a shared word
+// and also looks at the time still counts as polling.
+uint32_t bios_timer_ticks();
+
 // A memory cycle: the point where a pending interrupt may be served.
 void bus_cycle();
 // Called by SharedWord on every read; repeated reads of an unchanged value let time pass.
