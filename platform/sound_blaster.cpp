@@ -59,6 +59,7 @@ void SoundBlaster::write_port(uint16_t port, uint8_t value) {
       reset_high_ = false;
       machine_.audio().render_until(now);
       stop_block();
+      held_ = 0;  // the DAC back at its middle: silence
       speaker_ = false;
       awaited_ = 0;
       machine_.pic().lower(irq_);
@@ -142,6 +143,7 @@ void SoundBlaster::block_end(Ticks deadline) {
   fetch_due(deadline);
   if (stalled_ || samples_.size() < block_samples_) return;  // no interrupt from a stalled DSP
   ++blocks_played_;
+  samples_played_ += block_samples_;
   stop_block();
   machine_.pic().raise(irq_);  // a line the PIC does not serve interrupts nobody
 }

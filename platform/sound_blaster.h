@@ -36,6 +36,7 @@ class SoundBlaster : public PortDevice {
   bool playing() const { return active_; }
   // Blocks played to their end since the machine started.
   uint64_t blocks_played() const { return blocks_played_; }
+  uint64_t samples_played() const { return samples_played_; }
 
   uint8_t read_port(uint16_t port) override;
   void write_port(uint16_t port, uint8_t value) override;
@@ -75,5 +76,5 @@ class SoundBlaster : public PortDevice {
   int32_t held_ = 0;  // the DAC's level before the current block, and after a block
   Scheduler::EventId end_event_{};
   bool end_scheduled_ = false;
-  uint64_t blocks_played_ = 0;
+  uint64_t blocks_played_ = 0, samples_played_ = 0;
 };
