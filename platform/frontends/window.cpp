@@ -19,8 +19,6 @@ int64_t mono_ns() {
   return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-constexpr size_t AUDIO_QUEUE_LIMIT = AudioOut::RATE_HZ / 2;  // half a second at most
-
 bool keypad(SDL_Scancode s) { return s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_PERIOD; }
 
 }  // namespace
@@ -28,7 +26,6 @@ bool keypad(SDL_Scancode s) { return s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE
 WindowFrontEnd::WindowFrontEnd(std::string title) : title_(std::move(title)) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
-  if (audio_device_) SDL_CloseAudioDevice(audio_device_);
   if (text_texture_) SDL_DestroyTexture(text_texture_);
   if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -36,7 +33,7 @@ WindowFrontEnd::~WindowFrontEnd() {
   if (window_) SDL_Quit();
 }
 
-bool WindowFrontEnd::start(Machine& machine) {
+bool WindowFrontEnd::start(Machine&) {
   // A window needs a display; without one SDL would pick a driver that shows nothing.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
   // Ctrl-C and other signals end the program as they would anywhere, not as a window close.
@@ -63,48 +60,7 @@ bool WindowFrontEnd::start(Machine& machine) {
   graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
   SDL_StopTextInput();
 
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{}, have{};
-    want.freq = int(AudioOut::RATE_HZ);
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;  // about 12 ms: low latency
-    want.callback = &WindowFrontEnd::audio_callback;
-    want.userdata = this;
-    // SDL converts to the device's own rate and format.
-    audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_device_) {
-      machine.audio().add_sink([this](const int16_t* s, size_t n) { queue_audio(s, n); });
-      SDL_PauseAudioDevice(audio_device_, 0);
-    }
-  }
   return true;
-}
-
-void WindowFrontEnd::queue_audio(const int16_t* samples, size_t count) {
-  std::lock_guard<std::mutex> lock(audio_mutex_);
-  if (audio_read_ > 0 && audio_read_ == audio_queue_.size()) {
-    audio_queue_.clear();
-    audio_read_ = 0;
-  }
-  audio_queue_.insert(audio_queue_.end(), samples, samples + count);
-  // Bounded: when the device falls behind, the oldest samples go.
-  if (audio_queue_.size() - audio_read_ > AUDIO_QUEUE_LIMIT) audio_read_ = audio_queue_.size() - AUDIO_QUEUE_LIMIT;
-}
-
-void WindowFrontEnd::audio_callback(void* self, uint8_t* stream, int length) {
-  auto* w = static_cast<WindowFrontEnd*>(self);
-  auto* out = reinterpret_cast<int16_t*>(stream);
-  const size_t wanted = size_t(length) / 2;
-  // Never blocks the audio thread for long; pads with silence.
-  std::unique_lock<std::mutex> lock(w->audio_mutex_, std::try_to_lock);
-  size_t n = 0;
-  if (lock.owns_lock()) {
-    n = std::min(wanted, w->audio_queue_.size() - w->audio_read_);
-    if (n) std::memcpy(out, w->audio_queue_.data() + w->audio_read_, n * 2);
-    w->audio_read_ += n;
-  }
-  std::fill(out + n, out + wanted, int16_t(0));
 }
 
 void WindowFrontEnd::handle_events(Machine& m) {
@@ -220,17 +176,6 @@ void WindowFrontEnd::present(Machine& m, bool force) {
   ++presents_;
 }
 
-void WindowFrontEnd::finish(Machine& m, int, const std::string& reason) {
-  if (window_) {
-    m.audio().render_until(m.now());
-    // Let the last sound play out before the device closes.
-    for (int i = 0; i < 50 && audio_device_; ++i) {
-      {
-        std::lock_guard<std::mutex> lock(audio_mutex_);
-        if (audio_read_ >= audio_queue_.size()) break;
-      }
-      SDL_Delay(10);
-    }
-  }
+void WindowFrontEnd::finish(Machine&, int, const std::string& reason) {
   if (!reason.empty()) std::fprintf(stderr, "machine: %s\n", reason.c_str());
 }

@@ -1,7 +1,7 @@
 // The window front end (SDL2): the PC's screen in a window (text mode at the VGA's
 // 720x400 with the loaded font, mode 13h stretched to 4:3), its keyboard from host
-// key events, its sound through SDL audio. Presents only what changed, at most 70
-// times a second.
+// key events (its sound goes through the SDL audio sink, as the terminal's does).
+// Presents only what changed, at most 70 times a second.
 #pragma once
 
 #include <atomic>
@@ -21,7 +21,7 @@ class WindowFrontEnd : public FrontEnd {
  public:
   explicit WindowFrontEnd(std::string title);
   ~WindowFrontEnd() override;
-  // Opens the window and the audio device (no audio device: no sound, no failure).
+  // Opens the window.
   bool start(Machine& machine);
 
   void input_wanted(Machine& machine) override { pump(machine); }
@@ -43,15 +43,12 @@ class WindowFrontEnd : public FrontEnd {
  private:
   void present(Machine& machine, bool force);
   void handle_events(Machine& machine);
-  void queue_audio(const int16_t* samples, size_t count);
-  static void audio_callback(void* self, uint8_t* stream, int length);
 
   std::string title_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* text_texture_ = nullptr;
   SDL_Texture* graphics_texture_ = nullptr;
-  uint32_t audio_device_ = 0;
   bool fullscreen_ = false;
   bool closing_ = false;
 
@@ -64,9 +61,4 @@ class WindowFrontEnd : public FrontEnd {
   uint64_t presents_ = 0;
   int64_t last_present_ns_ = 0;
   bool dirty_window_ = true;
-
-  // Samples for the audio callback: a bounded queue, padded with silence when empty.
-  std::mutex audio_mutex_;
-  std::vector<int16_t> audio_queue_;
-  size_t audio_read_ = 0;
 };
