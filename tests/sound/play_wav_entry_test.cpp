@@ -2,6 +2,8 @@
 // every kind of entry and every wrong setting ends.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/machine.h"
 #include "sound/play_wav_entry.h"
 #include "sound/sound_config.h"
@@ -266,6 +268,41 @@ TEST_F(PlaybackFixture, RealWavsPlayTheirDataChunk) {
     EXPECT_GE(m().now() - start, expected[i].frames * per_sample) << expected[i].name;
     EXPECT_LT(m().now() - start, expected[i].frames * per_sample + 25 * TICKS_PER_MS) << expected[i].name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo pack's sounds, made by the project's own tool: 8-bit at 11,025 and 22,050 Hz
+// and a 16-bit one, each played whole.
+TEST_F(PlaybackFixture, DemoPackSoundsPlayWhole) {
+  const std::string path = std::string(ZEB_BUILD_DIR) + "/demo.pak";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no demo pack built at " << path;
+  const std::string pack = read_file(path);
+  std::vector<FixtureEntry> sounds;
+  const int32_t dir = get_int32(pack, 4), length = get_int32(pack, 8);
+  for (int32_t at = dir; at + 64 <= dir + length; at += 64) {
+    const std::string name = pack.substr(size_t(at), 56).c_str();
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".wav")
+      sounds.push_back({name, pack.substr(size_t(get_int32(pack, size_t(at) + 56)), size_t(get_int32(pack, size_t(at) + 60)))});
+  }
+  ASSERT_GE(sounds.size(), 3u);
+  load(sounds);
+  std::set<std::pair<uint32_t, int>> kinds;
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    const std::string& wav = sounds[i].data;
+    const uint32_t rate = uint32_t(get_int32(wav, 24));
+    const int bits = uint8_t(wav[34]);
+    const uint32_t frames = uint32_t(get_int32(wav, 40)) / uint32_t(bits / 8);
+    kinds.insert({rate, bits});
+    const uint64_t before = played();
+    play_wav_entry(uint16_t(i));
+    EXPECT_EQ(played() - before, frames) << sounds[i].name;
+  }
+  EXPECT_TRUE(kinds.count({11025, 8}));
+  EXPECT_TRUE(kinds.count({22050, 8}));
+  EXPECT_TRUE(kinds.count({22050, 16}));
 }
 
 }  // namespace
