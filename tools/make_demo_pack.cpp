@@ -1,5 +1,5 @@
 // Build tool: makes the demo pack from a manifest of entries and the sources beside it.
-//   make_demo_pack MANIFEST.txt OUT.pak
+//   make_demo_pack [--entry=NAME] MANIFEST.txt OUT   (with --entry: that entry's bytes alone)
 // Manifest lines, in pack order ('#' starts a comment):
 //   NAME  file    SOURCE        the bytes of SOURCE
 //   NAME  screen  SOURCE        an 80x25 text image drawn as a screen source
@@ -275,8 +275,15 @@ bool build_entry(const std::string& where, const std::string& folder, const std:
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --entry=NAME writes that entry's bytes alone (a fuzz target's seed) instead of a pack.
+  std::string only;
+  if (argc == 4 && std::strncmp(argv[1], "--entry=", 8) == 0) {
+    only = argv[1] + 8;
+    --argc;
+    ++argv;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_demo_pack MANIFEST.txt OUT.pak\n");
+    std::fprintf(stderr, "usage: make_demo_pack [--entry=NAME] MANIFEST.txt OUT.pak\n");
     return 2;
   }
   const std::string manifest = argv[1];
@@ -315,6 +322,17 @@ int main(int argc, char** argv) {
   if (entries.size() > MAX_ENTRIES) {
     std::fprintf(stderr, "make_demo_pack: %zu entries; ZEB opens packs of at most %zu\n", entries.size(),
                  MAX_ENTRIES);
+    return 1;
+  }
+
+  if (!only.empty()) {
+    for (const Entry& e : entries)
+      if (e.name == only) {
+        if (tool_io::write_file(argv[2], e.data)) return 0;
+        std::fprintf(stderr, "make_demo_pack: cannot write %s\n", argv[2]);
+        return 1;
+      }
+    std::fprintf(stderr, "make_demo_pack: no entry %s in %s\n", only.c_str(), manifest.c_str());
     return 1;
   }
 
