@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 
 #include "platform/pc.h"
@@ -17,7 +18,9 @@ uint16_t read_wav_header(int16_t handle, int32_t entry_pos, int32_t entry_len, W
   if (!read_at(handle, entry_pos, &riff, sizeof riff)) return 0;
   if (std::memcmp(riff.riff, "RIFF", 4) != 0 || std::memcmp(riff.wave, "WAVE", 4) != 0) return 0;
 
-  const uint32_t length = uint32_t(entry_len);
+  // A directory may claim an entry that runs past what a file position can hold.
+  uint32_t length = uint32_t(entry_len);
+  if (length > uint32_t(INT32_MAX - entry_pos)) length = uint32_t(INT32_MAX - entry_pos);
   WavFormat format{};
   bool have_format = false, have_data = false;
   uint32_t data_offset = 0, data_bytes = 0;

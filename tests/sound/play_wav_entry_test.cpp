@@ -306,3 +306,22 @@ TEST_F(PlaybackFixture, DemoPackSoundsPlayWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A directory that claims an entry far past the file's end, up to where a file position
+// ends: nothing is read, nothing plays, no position wraps.
+TEST_F(PlaybackFixture, EntryClaimedBeyondTheFilePlaysNothing) {
+  load({{"a.wav", wav_bytes(WavSpec{})}});
+  std::string pack = "PACK";
+  put_int32(pack, 12);
+  put_int32(pack, 64);
+  pack += entry_record("sound/far.wav", 0x7FFFFFF0, 0x7FFFFFFF);
+  write_file("far.pak", pack);
+  reset_program_state();
+  ASSERT_EQ(load_pack("far.pak").status, -1);
+  play_wav_entry(0);
+  EXPECT_EQ(played(), 0u);
+}
+
+}  // namespace
