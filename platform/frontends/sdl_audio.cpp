@@ -32,6 +32,9 @@ SdlAudioSink::~SdlAudioSink() {
 
 bool SdlAudioSink::open(Machine& machine) {
   silence_alsa();
+  // Ctrl-C and other signals end the program as they do without sound (the terminal
+  // has no window whose close they could become).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   subsystem_ = true;
   SDL_AudioSpec want{}, have{};

@@ -167,6 +167,16 @@ TEST(TerminalSound, PlaysThroughSdlWhereItFindsADeviceAndSaysNothingWhereNone) {
     EXPECT_TRUE(same_samples(p.samples, SOUND));
     EXPECT_EQ(p.gaps, 0u) << "the device ran dry while the sound played";
   }
+  {
+    // With SDL's audio open, Ctrl-C still ends the program.
+    Tmux t;
+    t.start(dir.path());
+    t.keys("'SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sdl.raw " ZEB_BINARY " --display=terminal pack.pak' Enter");
+    sleep_ms(1500);
+    t.keys("C-c");
+    t.keys("'echo back-$((1+1))' Enter");
+    EXPECT_NE(t.wait_for("back-2").find("back-2"), std::string::npos) << t.screen();
+  }
   if (shell("ls /dev/snd 2>/dev/null").find("pcm") != std::string::npos) return;  // a device: nothing to say anyway
   Tmux t;
   t.start(dir.path());
