@@ -268,6 +268,15 @@ void TerminalFrontEnd::query_size() {
   left_ = too_small_ ? 0 : (cols_ - 80) / 2;
 }
 
+void TerminalFrontEnd::clear_terminal() {
+  std::string out = "\033[0m\033[2J";
+#ifdef ZEB_HAVE_CHAFA
+  // Kitty graphics stay above the cells until deleted.
+  if (picture_ && picture_->pixel_mode == CHAFA_PIXEL_MODE_KITTY) out += "\033_Ga=d\033\\";
+#endif
+  write_out(out);
+}
+
 void TerminalFrontEnd::draw_notice(const std::string& text) {
   write_out("\033[0m\033[2J\033[?25l\033[1;1H" + text);
 }
@@ -294,6 +303,13 @@ void TerminalFrontEnd::present(Machine& m) {
     return;
   }
   const Vga& vga = m.vga();
+  // A mode set starts the whole terminal anew: a picture may have covered more of it
+  // than the text screen does, and the text screen less than a picture.
+  if (vga.mode_sets != shown_mode_sets_) {
+    shown_mode_sets_ = vga.mode_sets;
+    clear_terminal();
+    shown_valid_ = false;
+  }
   if (vga.mode == 0x13) {
     draw_graphics(m);
     return;
@@ -351,7 +367,8 @@ void TerminalFrontEnd::pump(Machine& m) {
     bytes.append(buffer, size_t(n));
   }
   std::vector<Key> keys = bytes.empty() ? decoder_.idle(now_ms) : decoder_.feed(bytes, now_ms);
-  for (const Key& k : keys) m.type_key(k);
+  held_.take(keys);
+  held_.feed(m);
 }
 
 void TerminalFrontEnd::leave_screen(Machine* m) {

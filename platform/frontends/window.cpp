@@ -114,7 +114,7 @@ void WindowFrontEnd::handle_events(Machine& m) {
       case SDL_QUIT:
         if (!closing_) {
           closing_ = true;
-          m.type_key(Key{0x01, 0x1B});
+          held_.take(Key{0x01, 0x1B});
         }
         break;
       case SDL_WINDOWEVENT:
@@ -134,13 +134,14 @@ void WindowFrontEnd::handle_events(Machine& m) {
         if (!keypad(sc) && (mod & KMOD_CAPS) && SDL_GetKeyFromScancode(sc) >= 'a' && SDL_GetKeyFromScancode(sc) <= 'z')
           shift = !shift;
         Key k;
-        if (pc_key_for_sdl(sc, shift, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, k)) m.type_key(k);
+        if (pc_key_for_sdl(sc, shift, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, k)) held_.take(k);
         break;
       }
       default:
         break;
     }
   }
+  held_.feed(m);
 }
 
 void WindowFrontEnd::pump(Machine& m) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/frontends/held_keys.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -33,7 +34,7 @@ class WindowFrontEnd : public FrontEnd {
   bool real_time() const override { return true; }
   // Closing the window types Escape, which ends the browser as usual; a program that
   // wants another key after that is ended there.
-  bool input_exhausted() const override { return closing_; }
+  bool input_exhausted() const override { return closing_ && held_.size() == 0; }
   int exhausted_status() const override { return 130; }
   std::string exhausted_reason() const override { return "the window was closed"; }
   long long exhausted_grace_ms() const override { return 200; }
@@ -54,6 +55,7 @@ class WindowFrontEnd : public FrontEnd {
   uint32_t audio_device_ = 0;
   bool fullscreen_ = false;
   bool closing_ = false;
+  HeldKeys held_;  // host key events the BIOS buffer has no room for yet
 
   std::vector<uint32_t> pixels_;  // 0x00RRGGBB, as the textures hold them
   std::vector<uint8_t> shown_text_;  // the cells and font behind the last text frame
