@@ -40,7 +40,7 @@ class TerminalFrontEnd : public FrontEnd {
 
  private:
   void write_out(const std::string& s);
-  void enter_screen();
+  void enter_screen(Machine& machine);
   void leave_screen(Machine* machine);
   void draw_text(Machine& machine, bool full);
   void draw_notice(const std::string& text);
