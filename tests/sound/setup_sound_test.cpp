@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string run_setup(Machine& m) {
+std::string run_setup(Machine&) {
   testing::internal::CaptureStdout();
   try {
     setup_sound();
