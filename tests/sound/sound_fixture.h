@@ -15,7 +15,7 @@ class PortRecorder : public PortDevice {
   struct Write {
     uint16_t port;
     uint8_t value;
-    bool interrupts;
+    bool interrupts = true;  // whether interrupts were enabled at the write
     bool operator==(const Write& o) const { return port == o.port && value == o.value; }
   };
   explicit PortRecorder(Machine& m) : m_(m) {
