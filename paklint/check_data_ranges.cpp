@@ -26,13 +26,15 @@ void check_data_ranges(LintPack& pack) {
   size_t after_directory = 0, first_after = 0;
   for (size_t i = 0; i < pack.entries.size(); ++i) {
     const LintEntry& e = pack.entries[i];
-    const std::string where = std::to_string(e.file_len) + " bytes at offset " + std::to_string(e.file_pos);
+    const std::string where =
+        (e.file_len >= 0 ? bytes_text(uint64_t(e.file_len)) : std::to_string(e.file_len) + " bytes") + " at offset " +
+        std::to_string(e.file_pos);
     if (!e.in_file) {
-      std::string why = e.file_pos < 0 || e.file_len < 0
-                            ? "a negative offset or length"
-                            : "data that runs past the end of the file at " + std::to_string(size);
+      const std::string why = e.file_pos < 0 || e.file_len < 0
+                                  ? " has a negative offset or length"
+                                  : " runs past the end of the file at " + std::to_string(size);
       add_problem(pack, "entry-outside-file", Severity::error, int64_t(i),
-                  "the entry's data (" + where + ") has " + why + ": engines read what is not there");
+                  "the entry's data (" + where + ")" + why + ": engines read what is not there");
       continue;
     }
     const uint64_t start = uint64_t(e.file_pos), end = start + uint64_t(e.file_len);
@@ -72,7 +74,7 @@ void check_data_ranges(LintPack& pack) {
                       "'s: engines serve the same bytes for both names, and a tool that edits one changes both");
     } else if (reach && r.start < reach->end) {
       add_problem(pack, "entries-overlap", Severity::error, int64_t(r.index),
-                  "the entry's data (" + std::to_string(r.end - r.start) + " bytes at offset " + std::to_string(r.start) +
+                  "the entry's data (" + bytes_text(r.end - r.start) + " at offset " + std::to_string(r.start) +
                       ") partly overlaps index " + std::to_string(reach->index) +
                       "'s: at least one of them is not the file that was packed");
     }

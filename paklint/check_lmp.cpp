@@ -31,14 +31,14 @@ void check_lmp(LintPack& pack, size_t index) {
     if (name == raw.name) {
       if (length < raw.bytes)
         add_problem(pack, "lmp-size", Severity::error, int64_t(index),
-                    "the table has " + std::to_string(length) + " bytes, fewer than the " + std::to_string(raw.bytes) +
+                    "the table has " + bytes_text(length) + ", fewer than the " + std::to_string(raw.bytes) +
                         " engines read from it");
       return;
     }
   LmpHeaderRecord header{};
   if (length < sizeof header) {
     add_problem(pack, "lmp-size", Severity::error, int64_t(index),
-                "the entry has " + std::to_string(length) + " bytes, fewer than the 8 of a picture's width and height");
+                "the entry has " + bytes_text(length) + ", fewer than the 8 of a picture's width and height");
     return;
   }
   if (!read_source(*pack.source, uint64_t(entry.file_pos), &header, sizeof header)) return;

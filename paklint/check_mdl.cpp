@@ -71,7 +71,7 @@ void check_mdl(LintPack& pack, size_t index) {
   const uint64_t length = uint64_t(entry.file_len);
   MdlHeaderRecord h{};
   if (length < sizeof h) {
-    header_problem(pack, index, "the entry has " + std::to_string(length) + " bytes, fewer than a model's 84-byte header");
+    header_problem(pack, index, "the entry has " + bytes_text(length) + ", fewer than a model's 84-byte header");
     return;
   }
   if (!read_source(*pack.source, uint64_t(entry.file_pos), &h, sizeof h)) return;

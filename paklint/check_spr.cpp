@@ -9,7 +9,7 @@ void check_spr(LintPack& pack, size_t index) {
   SprHeaderRecord h{};
   if (uint64_t(entry.file_len) < sizeof h) {
     add_problem(pack, "spr-header", Severity::error, int64_t(index),
-                "the entry has " + std::to_string(entry.file_len) + " bytes, fewer than a sprite's 36-byte header");
+                "the entry has " + bytes_text(uint64_t(entry.file_len)) + ", fewer than a sprite's 36-byte header");
     return;
   }
   if (!read_source(*pack.source, uint64_t(entry.file_pos), &h, sizeof h)) return;

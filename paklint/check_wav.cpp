@@ -28,7 +28,7 @@ void check_wav(LintPack& pack, size_t index) {
   RiffHeaderRecord riff{};
   if (length < sizeof riff) {
     add_problem(pack, "wav-header", Severity::error, at_entry,
-                "the entry has " + std::to_string(length) + " bytes, too few for a RIFF/WAVE header");
+                "the entry has " + bytes_text(length) + ", too few for a RIFF/WAVE header");
     return;
   }
   if (!read_source(source, base, &riff, sizeof riff)) return;
@@ -64,26 +64,28 @@ void check_wav(LintPack& pack, size_t index) {
   }
 
   if (overrun) {
-    const bool is_fmt = !fmt.found && std::memcmp(bad.id, "fmt ", 4) == 0;
-    const bool is_data = !data.found && std::memcmp(bad.id, "data", 4) == 0;
+    const uint64_t said = bad.size.get_unsigned();
+    const bool negative = said > 0x7fffffff;
     const std::string what = "the " + chunk_name(bad.id) + " chunk at offset " + std::to_string(bad_at) + " says " +
-                             std::to_string(bad.size.get_unsigned()) + " bytes";
-    const std::string past = bad.size.get_unsigned() > 0x7fffffff
-                                 ? ", a negative length to engines"
-                                 : " and runs " + std::to_string(bad_end - length) + " bytes past the entry's end";
-    if (is_data) {
+                             std::to_string(said) + " bytes" +
+                             (negative ? ", a negative length to engines"
+                                       : " and runs " + bytes_text(bad_end - length) + " past the entry's end");
+    if (!negative && !data.found && std::memcmp(bad.id, "data", 4) == 0) {
       add_problem(pack, "wav-header", Severity::error, at_entry,
-                  what + past + ": engines play that many samples, reading past the sound");
+                  what + ": engines play that many samples, reading past the sound");
       return;
     }
-    if (is_fmt || !fmt.found || !data.found) {
+    // Engines find no chunk behind this one: a "fmt " that runs past the end is read, but
+    // the search for "data" ends in it.
+    const bool bad_is_fmt = !fmt.found && std::memcmp(bad.id, "fmt ", 4) == 0;
+    if (bad_is_fmt || !fmt.found || !data.found) {
       add_problem(pack, "wav-header", Severity::error, at_entry,
-                  what + past + ": engines stop looking for chunks there, so the sound has no " +
-                      (!fmt.found ? "\"fmt \"" : "\"data\"") + " chunk and is not played");
+                  what + ": engines stop looking for chunks there, so they find no " +
+                      (!fmt.found && !bad_is_fmt ? "\"fmt \"" : "\"data\"") + " chunk and play nothing");
       return;
     }
     add_problem(pack, "wav-header", Severity::warning, at_entry,
-                what + past + ": engines stop reading chunks there (after \"fmt \" and \"data\", so the sound plays)");
+                what + ": engines stop looking for chunks there (after \"fmt \" and \"data\", so the sound plays)");
   }
   if (!fmt.found || !data.found) {
     const std::string missing = !fmt.found && !data.found ? "no \"fmt \" and no \"data\" chunk"

@@ -42,3 +42,5 @@ std::string count_text(uint64_t n) {
   }
   return out;
 }
+
+std::string bytes_text(uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }

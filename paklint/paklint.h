@@ -96,6 +96,8 @@ std::string printable_bytes(const std::string& bytes);
 std::string entry_extension(const LintEntry& entry);
 // 1234567 as "1,234,567".
 std::string count_text(uint64_t n);
+// "1 byte", "2 bytes".
+std::string bytes_text(uint64_t n);
 
 // The checks, in the order lint_pack runs them. check_pack_header gives false when the
 // pack cannot be read further (no directory to read).
