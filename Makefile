@@ -4,7 +4,7 @@ PRESET ?= default
 BUILD := build/$(PRESET)
 RUN_DIR := $(BUILD)/run
 
-.PHONY: run test setup build sanitize clang release clean
+.PHONY: run test setup build sanitize clang release fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -19,10 +19,16 @@ run: build
 	@test -f $(RUN_DIR)/demo.pak || cp $(BUILD)/demo.pak $(RUN_DIR)/demo.pak
 	cd $(RUN_DIR) && ../zeb $(ZEB_OPTIONS) demo.pak
 
-# Every test, in the normal build and under the sanitizers.
+# Every test, in the normal build and under the sanitizers; every fuzz target replays its seeds.
 test: build
 	ctest --preset $(PRESET)
 	$(MAKE) --no-print-directory sanitize
+	$(MAKE) --no-print-directory fuzz
+
+# Fuzz campaigns: `make fuzz FUZZ_SECONDS=600` runs each target that long (0: replay the seeds).
+FUZZ_SECONDS ?= 0
+fuzz: setup
+	bash fuzz/run.sh $(FUZZ_SECONDS)
 
 sanitize: setup
 	cmake --preset sanitize

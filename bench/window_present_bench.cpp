@@ -2,7 +2,7 @@
 // mode 13h through the palette), beside a copy of the same RGB bytes measured in the
 // same run. With no display SDL's dummy video driver is used (software rendering, the
 // slowest case). A frame at 70 per second has 14.3 ms; the goal is under 2 ms.
-#ifdef ZEB_HAVE_WINDOW
+#ifdef ZEB_BENCH_WINDOW
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,7 +1,7 @@
 // The host's entry point: MORLISK runs on a new machine whose text device is the
 // host terminal itself.
 #include "converter/morlisk.h"
-#include "platform/run_program.h"
+#include "platform/frontends/run_program.h"
 
 int main(int argc, char** argv) {
   ProgramInfo morlisk{"morlisk", "2.0", morlisk_usage, morlisk_main};

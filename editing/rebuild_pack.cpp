@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstring>
 
 #include "browser/pack_state.h"
@@ -13,7 +12,7 @@ namespace {
 // Beside the target, so that the finished file can be renamed over it in one step. A
 // file left under this name by an interrupted rebuild is taken again.
 uint16_t temporary_name(const char* target, char* out, size_t capacity) {
-  std::snprintf(out, capacity, "%s.$$$", target);
+  dos_sprintf(out, capacity, "%s.$$$", target);
   return directory_exists(out) ? 0 : 1;
 }
 
@@ -85,7 +84,7 @@ void rebuild_pack() {
     if (dos_lseek(p.handle, e.file_pos, DOS_SEEK_SET) == e.file_pos) r = copy_blocks(p.handle, out, e.file_len, 5);
     if (r.failure != COPY_OK) {
       if (r.failure == COPY_SHORT_READ) {
-        std::snprintf(read_failure, sizeof read_failure, "Could not read all of entry %d from", i + 1);
+        dos_sprintf(read_failure, sizeof read_failure, "Could not read all of entry %d from", i + 1);
         what = read_failure;
         file = pack_path;
       }

@@ -1,5 +1,6 @@
 // DOS services of pc.h: files, directories, free space, environment, exit and
 // standard output.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,20 @@ int dos_printf(const char* format, ...) {
   const int n = format_text(text, format, args);
   va_end(args);
   if (n > 0) standard_output(text.data(), size_t(n));
+  return n;
+}
+
+int dos_sprintf(char* destination, size_t capacity, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text;
+  const int n = format_text(text, format, args);
+  va_end(args);
+  if (capacity > 0) {
+    const size_t kept = std::min(text.size(), capacity - 1);
+    std::memcpy(destination, text.data(), kept);
+    destination[kept] = 0;
+  }
   return n;
 }
 

@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
-extern char** environ;
-
 namespace {
 
 Machine* installed = nullptr;
@@ -38,10 +35,7 @@ Machine::Machine(MachineConfig config)
   front_end_ = &null_front_end_;
   host_start_ns_ = host_ns();
 
-  for (char** e = environ; e && *e; ++e) {
-    const char* eq = std::strchr(*e, '=');
-    if (eq) environment_[std::string(*e, size_t(eq - *e))] = eq + 1;
-  }
+  environment_ = config_.environment;
   if (!environment_.count("BLASTER") && !config_.blaster.empty()) environment_["BLASTER"] = config_.blaster;
 
   schedule(frame_start(1), [this](Ticks deadline) { on_frame(deadline); });
@@ -129,7 +123,7 @@ void Machine::idle_until(Ticks deadline) {
 }
 
 void Machine::advance(Ticks duration) {
-  ++activity_;
+  waits_.activity();
   const Ticks end = now() + duration;
   while (now() < end) idle_until(end);
   service();
@@ -137,29 +131,20 @@ void Machine::advance(Ticks duration) {
 
 uint8_t Machine::port_read(uint16_t port) {
   now_ += PORT_READ_TICKS;
-  ++port_reads_;
   bus_cycle();
-  // The same value read from the same port again and again with nothing else in
-  // between: the program is polling. Let time pass until the port can change (or an
-  // event comes) instead of spinning through machine time.
-  if (port == last_read_port_ && activity_ == last_read_activity_) {
-    if (++read_repeats_ >= 2) {
-      const Ticks until = ports_.stable_until(port, now_);
-      if (until > now_) idle_until(until);
-    }
-  } else {
-    read_repeats_ = 0;
+  // A poll: let time pass until the port can change (or an event comes) instead of
+  // spinning through machine time.
+  if (waits_.port_poll(port)) {
+    const Ticks until = ports_.stable_until(port, now_);
+    if (until > now_) idle_until(until);
   }
   const uint8_t v = ports_.read(port);
-  if (v != last_read_value_) read_repeats_ = 0;
-  last_read_port_ = port;
-  last_read_value_ = v;
-  last_read_activity_ = activity_;
+  waits_.port_value(port, v);
   return v;
 }
 
 void Machine::port_write(uint16_t port, uint8_t value) {
-  ++activity_;
+  waits_.activity();
   bus_cycle();
   ports_.write(port, value);
   bus_cycle();
@@ -167,41 +152,33 @@ void Machine::port_write(uint16_t port, uint8_t value) {
 
 void Machine::shared_read(const void* where, uint16_t value) {
   now_ += SHARED_READ_TICKS;
-  if (where == last_shared_ && value == last_shared_value_ && activity_ == last_shared_activity_) {
-    idle_until(NEVER);  // nothing but an event can change it
-  }
-  last_shared_ = where;
-  last_shared_value_ = value;
-  last_shared_activity_ = activity_;
+  if (waits_.shared_poll(where, value)) idle_until(NEVER);  // nothing but an event can change it
 }
 
 bool Machine::key_available() {
-  ++activity_;
+  waits_.activity();
   bus_cycle();
   if (!keyboard_.empty()) return true;
-  front_end_->input_wanted(*this);
-  if (!keyboard_.empty()) return false;  // typed just as the program looked: seen next time
-  // Only a program that polls the keyboard again and again with nothing else in between
-  // waits here; a loop that also paces itself (a retrace wait per animation frame) keeps
-  // its own rhythm.
-  // (kbhit and INT 16h count one call of their own on the way in.)
-  const bool polling = activity_ - last_kbhit_activity_ <= 2 && port_reads_ == last_kbhit_reads_;
-  last_kbhit_activity_ = activity_;
-  last_kbhit_reads_ = port_reads_;
+  const WaitRule::KeyboardWait wait = waits_.keyboard_empty(false);
+  if (wait.for_key) {
+    front_end_->input_wanted(*this);
+    if (!keyboard_.empty()) return false;  // typed just as the program looked: seen next time
+  }
   if (front_end_->input_exhausted()) {
     if (exhausted_since_ == NEVER) exhausted_since_ = now_;
     if (now_ - exhausted_since_ >= Ticks(front_end_->exhausted_grace_ms()) * TICKS_PER_MS)
       exit(front_end_->exhausted_status(), front_end_->exhausted_reason());
   }
-  if (polling) idle_until(NEVER);
+  if (wait.idle) idle_until(NEVER);
   return !keyboard_.empty();
 }
 
 Key Machine::read_key() {
-  ++activity_;
+  waits_.activity();
   for (;;) {
     bus_cycle();
     if (!keyboard_.empty()) return keyboard_.pop();
+    waits_.keyboard_empty(true);
     front_end_->input_wanted(*this);
     if (!keyboard_.empty()) continue;
     if (front_end_->input_exhausted()) exit(front_end_->exhausted_status(), front_end_->exhausted_reason());

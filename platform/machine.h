@@ -20,6 +20,7 @@
 #include "platform/port_bus.h"
 #include "platform/scheduler.h"
 #include "platform/vga.h"
+#include "platform/wait_rule.h"
 
 // How a run ends from inside the machine: dos_exit, or the machine stopping the run.
 struct MachineExit {
@@ -29,7 +30,10 @@ struct MachineExit {
 
 struct MachineConfig {
   bool real_time = false;
-  // The BLASTER variable the environment shows when the host sets none; empty for none.
+  // The DOS environment the program sees: the entry point gives the host's, a test
+  // gives its own (empty by default), so nothing set on the host leaks into a test.
+  std::map<std::string, std::string> environment;
+  // The BLASTER variable the environment shows when it has none; empty for none.
   std::string blaster = "A220 I5 D1 T3";
 };
 
@@ -83,13 +87,17 @@ class Machine {
   InterruptHandler vector(uint8_t n) const { return vectors_[n]; }
   void set_vector(uint8_t n, InterruptHandler h) { vectors_[n] = h; }
   // Any call of the program into the machine other than a port read: ends a poll.
-  void activity() { ++activity_; }
+  void activity() { waits_.activity(); }
 
   // ---- keyboard
   bool key_available();   // the BIOS key-available test; a wait point when empty
   Key read_key();         // waits for a key (INT 16h function 10h)
   Key peek_key() const { return keyboard_.peek(); }
-  bool type_key(Key k) { return keyboard_.push(k); }  // from a front end
+  bool type_key(Key k) {  // from a front end
+    if (!keyboard_.push(k)) return false;
+    waits_.key_arrived();
+    return true;
+  }
 
   // ---- display
   bool display_touched() const { return display_touched_; }
@@ -140,16 +148,8 @@ class Machine {
   bool in_service_ = false;
   std::array<InterruptHandler, 256> vectors_{};
 
-  // Poll detection: a port read again and again with nothing else in between.
-  uint64_t activity_ = 0, last_read_activity_ = ~uint64_t(0);
-  uint32_t last_read_port_ = 0x10000;
-  uint8_t last_read_value_ = 0;
-  int read_repeats_ = 0;
-  const void* last_shared_ = nullptr;
-  uint16_t last_shared_value_ = 0;
-  uint64_t last_shared_activity_ = ~uint64_t(0);
-
-  uint64_t port_reads_ = 0, last_kbhit_activity_ = ~uint64_t(0), last_kbhit_reads_ = 0;
+  // When the program polls, and when it really waits for a key (wait_rule.h).
+  WaitRule waits_;
   Ticks exhausted_since_ = NEVER;
   bool display_touched_ = false;
   std::map<std::string, std::string> environment_;

@@ -1,6 +1,10 @@
 #include "platform/memory.h"
 
-ConventionalMemory::ConventionalMemory() : data_(SIZE, 0) {}
+#include <new>
+
+ConventionalMemory::ConventionalMemory() : data_(static_cast<uint8_t*>(std::calloc(SIZE, 1)), std::free) {
+  if (!data_) throw std::bad_alloc();
+}
 
 FarPtr ConventionalMemory::allocate(uint32_t size, bool within_one_page) {
   if (size == 0) size = 1;

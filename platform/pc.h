@@ -123,6 +123,8 @@ void nosound();
 // display, then teletype output on the screen ("\n" becomes CR LF).
 int dos_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int dos_puts(const char* text);  // like fputs to stdout: no line end added
+// The run-time library's sprintf, bounded: at most capacity - 1 characters and a NUL.
+int dos_sprintf(char* destination, size_t capacity, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // ---- DOS -------------------------------------------------------------------
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "platform/scheduler.h"
 
@@ -19,7 +21,11 @@ class PortDevice {
 
 class PortBus {
  public:
-  PortBus() : devices_(0x10000, nullptr) {}
+  // Zeroed pages from the system, touched only where a device registers: a fresh
+  // machine per test case (or per fuzz input) costs no 512 KB of clearing.
+  PortBus() : devices_(static_cast<PortDevice**>(std::calloc(0x10000, sizeof(PortDevice*))), std::free) {
+    if (!devices_) throw std::bad_alloc();
+  }
   void attach(uint16_t first, uint16_t last, PortDevice* device) {
     for (uint32_t p = first; p <= last; ++p) devices_[p] = device;
   }
@@ -37,5 +43,5 @@ class PortBus {
   }
 
  private:
-  std::vector<PortDevice*> devices_;
+  std::unique_ptr<PortDevice*[], decltype(&std::free)> devices_;
 };

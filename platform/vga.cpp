@@ -98,11 +98,16 @@ void Vga::set_mode(uint8_t new_mode) {
   if (mode == 0x13) {
     std::memset(memory.at(0xA0000), 0, 0x10000);
   } else {
-    uint8_t* text = memory.at(0xB8000);
-    for (int i = 0; i < 0x4000; ++i) {
-      text[i * 2] = ' ';
-      text[i * 2 + 1] = 0x07;
-    }
+    // All 32 KB of text pages: blanks in light grey on black.
+    static const auto blank_pages = [] {
+      std::array<uint8_t, 0x8000> cells{};
+      for (size_t i = 0; i < cells.size(); i += 2) {
+        cells[i] = ' ';
+        cells[i + 1] = 0x07;
+      }
+      return cells;
+    }();
+    std::memcpy(memory.at(0xB8000), blank_pages.data(), blank_pages.size());
     cursor_start = 0x06;
     cursor_end = 0x07;
   }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ clang cmake ninja-build make pkg-config gzip
+  g++ clang libclang-rt-14-dev cmake ninja-build make pkg-config gzip
   libgtest-dev libgmock-dev libbenchmark-dev
   console-data   # the ROM font of the emulated VGA (default8x16.psf)
   tmux           # the terminal front end's tests run the programs in it

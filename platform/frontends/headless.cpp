@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/machine.h"
-#include "platform/screen_dump.h"
+#include "platform/frontends/screen_dump.h"
 
 HeadlessFrontEnd::HeadlessFrontEnd(std::vector<ScriptItem> script, std::string dump_dir, bool dump_last)
     : script_(std::move(script)), dump_dir_(dump_dir.empty() ? "." : std::move(dump_dir)), dump_last_(dump_last) {}

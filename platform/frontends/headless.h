@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
-#include "platform/key_script.h"
+#include "platform/frontends/key_script.h"
 #include "platform/scheduler.h"
 
 class HeadlessFrontEnd : public FrontEnd {

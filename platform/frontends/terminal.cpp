@@ -19,7 +19,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "platform/screen_render.h"
+#include "platform/frontends/screen_render.h"
 #include "platform/vga.h"
 
 namespace {
@@ -389,4 +389,12 @@ void TerminalFrontEnd::finish(Machine& m, int, const std::string& reason) {
     restore_terminal_now();
   }
   if (!reason.empty()) std::fprintf(stderr, "machine: %s\n", reason.c_str());
+}
+
+bool TerminalFrontEnd::draws_pictures() {
+#ifdef ZEB_HAVE_CHAFA
+  return true;
+#else
+  return false;
+#endif
 }

@@ -21,6 +21,8 @@ class TerminalFrontEnd : public FrontEnd {
   TerminalFrontEnd(int in_fd, int out_fd);
   ~TerminalFrontEnd() override;
   bool start();  // false when the descriptors are no terminal
+  // Whether this build draws mode 13h as a picture (with libchafa) or says it cannot.
+  static bool draws_pictures();
 
   void input_wanted(Machine& machine) override { pump(machine); }
   void pump(Machine& machine) override;

@@ -9,7 +9,7 @@
 
 #include "platform/frontends/window_keys.h"
 #include "platform/machine.h"
-#include "platform/screen_render.h"
+#include "platform/frontends/screen_render.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "platform/cp437.h"
 #include "platform/frontends/headless.h"
-#include "platform/key_script.h"
+#include "platform/frontends/key_script.h"
 #include "platform/machine.h"
-#include "platform/screen_dump.h"
+#include "platform/frontends/screen_dump.h"
 #include "tests/browser/pack_fixture.h"
 
 // A screen image whose every cell holds `character` in `attribute`, and row r (from 1)

@@ -8,7 +8,7 @@
 #include "browser/zeb_main.h"
 #include "platform/frontends/headless.h"
 #include "platform/key_codes.h"
-#include "platform/key_script.h"
+#include "platform/frontends/key_script.h"
 #include "tests/browser/pack_fixture.h"
 #include "tests/support/resource_fixture.h"
 

@@ -1,6 +1,6 @@
 // A tiny program on the machine: echoes keys into a window, draws a picture in mode
 // 13h on F5, beeps on F1 and ends on Escape. The scripted-run tests drive it.
-#include "platform/run_program.h"
+#include "platform/frontends/run_program.h"
 #include "support/primitives.h"
 
 namespace {

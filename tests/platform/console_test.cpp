@@ -9,7 +9,7 @@
 #include "platform/format_text.h"
 #include "platform/key_codes.h"
 #include "platform/machine.h"
-#include "platform/screen_dump.h"
+#include "platform/frontends/screen_dump.h"
 #include "support/primitives.h"
 
 namespace {

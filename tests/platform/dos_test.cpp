@@ -6,6 +6,8 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "platform/dos_files.h"
 #include "platform/machine.h"
@@ -227,27 +229,38 @@ TEST(DosFiles, HostWriteFailuresHeldBehindAreReported) {
   ::signal(SIGXFSZ, old_handler);
 }
 
-TEST(Environment, BlasterMatchesTheCardUnlessTheHostSetsOne) {
-  ::unsetenv("BLASTER");
-  {
-    Machine m;
-    MachineScope s(m);
-    ASSERT_NE(dos_getenv("BLASTER"), nullptr);
-    EXPECT_STREQ(dos_getenv("BLASTER"), "A220 I5 D1 T3");
-    EXPECT_EQ(dos_getenv("NO_SUCH_VARIABLE_HERE"), nullptr);
-  }
+// The machine's environment is what it is given, never the host's: a BLASTER or other
+// variable on the developer's machine changes nothing a test sees.
+TEST(Environment, IsGivenNotTakenFromTheHost) {
   ::setenv("BLASTER", "A240 I7 D3", 1);
-  {
-    Machine m;
+  ::setenv("ZEB_TEST_HOST_ONLY", "leaked", 1);
+  struct Case {
+    std::map<std::string, std::string> given;
+    std::string blaster_setting;
+    const char* blaster;  // nullptr: none
+  } cases[] = {
+      {{}, "A220 I5 D1 T3", "A220 I5 D1 T3"},                              // the card's own
+      {{{"BLASTER", "A280 I10 D5"}}, "A220 I5 D1 T3", "A280 I10 D5"},      // given wins
+      {{}, "", nullptr},                                                   // --blaster=none
+      {{{"PATH", "C:\DOS"}}, "A220 I5 D1 T3", "A220 I5 D1 T3"},
+  };
+  for (const Case& c : cases) {
+    MachineConfig config;
+    config.environment = c.given;
+    config.blaster = c.blaster_setting;
+    Machine m(config);
     MachineScope s(m);
-    EXPECT_STREQ(dos_getenv("BLASTER"), "A240 I7 D3");
+    if (c.blaster) {
+      ASSERT_NE(dos_getenv("BLASTER"), nullptr);
+      EXPECT_STREQ(dos_getenv("BLASTER"), c.blaster);
+    } else {
+      EXPECT_EQ(dos_getenv("BLASTER"), nullptr);
+    }
+    EXPECT_EQ(dos_getenv("ZEB_TEST_HOST_ONLY"), nullptr);
+    for (const auto& [name, value] : c.given) EXPECT_STREQ(dos_getenv(name.c_str()), value.c_str());
   }
   ::unsetenv("BLASTER");
-  MachineConfig none;
-  none.blaster = "";
-  Machine m(none);
-  MachineScope s(m);
-  EXPECT_EQ(dos_getenv("BLASTER"), nullptr);
+  ::unsetenv("ZEB_TEST_HOST_ONLY");
 }
 
 TEST(Exit, EndsTheRunWithItsStatus) {

@@ -16,9 +16,12 @@ struct RunResult {
   std::string out, err;
 };
 
-// Runs `binary` with `args` in the current directory; standard input from `input`.
+// Runs `binary` with `args` in the current directory; standard input from `input`. The
+// child gets the test's environment without the variables that change its machine,
+// plus `extra_environment` (NAME=VALUE).
 inline RunResult run_binary(const std::string& binary, const std::vector<std::string>& args,
-                            const std::string& input = "") {
+                            const std::string& input = "",
+                            const std::vector<std::string>& extra_environment = {}) {
   const std::string out_file = "run.stdout", err_file = "run.stderr", in_file = "run.stdin";
   write_file(in_file, input);
   posix_spawn_file_actions_t actions;
@@ -31,9 +34,14 @@ inline RunResult run_binary(const std::string& binary, const std::vector<std::st
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environment = child_environment();
+  environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
+  std::vector<char*> envp;
+  for (auto& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid;
   RunResult r;
-  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int st = 0;
     waitpid(pid, &st, 0);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "platform/frontends/headless.h"
-#include "platform/key_script.h"
+#include "platform/frontends/key_script.h"
 #include "platform/machine.h"
 #include "tests/platform/run_binary.h"
 

@@ -32,6 +32,36 @@ class TempDir {
   std::filesystem::path old_;
 };
 
+// Host variables that change what a program of the build does (the machines' options,
+// the sound card's setting): the programs a test starts never inherit them, so what a
+// developer has set in their shell changes no test.
+inline bool changes_the_machine(const std::string& variable) {
+  return variable == "BLASTER" || variable.rfind("ZEB_", 0) == 0 || variable.rfind("MORLISK_", 0) == 0;
+}
+
+// The test's environment without those variables, as NAME=VALUE strings.
+inline std::vector<std::string> child_environment() {
+  extern char** environ;
+  std::vector<std::string> variables;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string entry = *e;
+    if (!changes_the_machine(entry.substr(0, entry.find('=')))) variables.push_back(entry);
+  }
+  return variables;
+}
+
+// `env -u NAME ...` for a shell command line: the same variables removed.
+inline std::string env_without_machine_variables() {
+  extern char** environ;
+  std::string command = "env";
+  for (char** e = environ; e && *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (changes_the_machine(name)) command += " -u " + name;
+  }
+  return command;
+}
+
 inline void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary);
   f << bytes;

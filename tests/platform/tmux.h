@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/platform/test_support.h"
+
 // The command's standard output (and standard error unless `quiet`).
 inline std::string shell(const std::string& command, bool quiet = false) {
   std::string out;
@@ -31,7 +33,8 @@ class Tmux {
   std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
   // A shell with a short prompt in a 100x32 terminal, in `dir`.
   void start(const std::string& dir) {
-    shell(tmux() + " new-session -d -s t -x 100 -y 32 -c " + dir + " 'env TERM=xterm-256color PS1=\"$ \" sh'");
+    shell(tmux() + " new-session -d -s t -x 100 -y 32 -c " + dir + " '" + env_without_machine_variables() +
+          " TERM=xterm-256color PS1=\"$ \" sh'");
   }
   void keys(const std::string& k) { shell(tmux() + " send-keys -t t " + k); }
   std::string screen() { return shell(tmux() + " capture-pane -p -t t"); }

@@ -1,13 +1,15 @@
-// The terminal front end in a real terminal: a program runs inside tmux, keys are sent
-// with send-keys and the screen is read with capture-pane.
+// The terminal front end in a real terminal: a program runs inside tmux, keys
+// are sent with send-keys and the screen is read with capture-pane.
+#include "tests/platform/tmux.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
+#include "platform/frontends/terminal.h"
 #include "tests/platform/test_support.h"
-#include "tests/platform/tmux.h"
 
 namespace {
 
@@ -24,20 +26,20 @@ TEST(TerminalInTmux, DrawsTakesKeysAndLeavesAUsableTerminal) {
   EXPECT_NE(s.find("abc[48]"), std::string::npos) << s;
   t.keys("F5");
   s = t.wait_for("▀");
-#ifdef ZEB_HAVE_CHAFA
-  // The picture as character art over most of the terminal.
-  size_t drawn = 0;
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (c > ' ') ++drawn;
-    i += n;
+  if (TerminalFrontEnd::draws_pictures()) {
+    // The picture as character art over most of the terminal.
+    size_t drawn = 0;
+    for (size_t i = 0; i < s.size();) {
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      if (c > ' ') ++drawn;
+      i += n;
+    }
+    EXPECT_GT(drawn, 1500u) << s;
+  } else {
+    s = t.wait_for("Graphics mode");
+    EXPECT_NE(s.find("Graphics mode"), std::string::npos) << s;
   }
-  EXPECT_GT(drawn, 1500u) << s;
-#else
-  s = t.wait_for("Graphics mode");
-  EXPECT_NE(s.find("Graphics mode"), std::string::npos) << s;
-#endif
   t.keys("x");  // back to text mode, which the mode set cleared
   t.keys("z y x");
   ASSERT_NE(t.wait_for("zyx").find("zyx"), std::string::npos);

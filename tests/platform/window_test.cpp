@@ -2,7 +2,7 @@
 // sent with xdotool, screenshots compared with the headless run of the same script.
 #include <gtest/gtest.h>
 
-#ifdef ZEB_HAVE_WINDOW
+#ifdef ZEB_TEST_WINDOW
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -13,7 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/frontends/window_keys.h"
 #include "platform/machine.h"
-#include "platform/screen_render.h"
+#include "platform/frontends/screen_render.h"
 #include "tests/platform/run_binary.h"
 #include "tests/platform/tmux.h"
 

@@ -297,6 +297,18 @@ TEST_F(BrowserSession, HelpDropsTheKeysOfItsFirst400Milliseconds) {
   EXPECT_EQ(text("after", 6).substr(0, 11), "   1. a.wav");
 }
 
+// A key and a dump come when the program really waits: F7 empties the keyboard and then
+// asks its question; the dump shows the question and n answers it, with no wait= needed.
+TEST_F(BrowserSession, KeysAndDumpsComeAtTheQuestionAfterTheDrop) {
+  const std::string pack = pack_with({{"a.cfg", "alpha"}, {"b.cfg", "beta"}});
+  const RunResult r = run(pack, "F7 dump=question n dump=after Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string question = read_file("dumps/question.txt");
+  EXPECT_NE(question.find("Do you still want to rebuild it? [y/n]"), std::string::npos) << question;
+  EXPECT_EQ(read_file("dumps/after.txt").find("[y/n]"), std::string::npos);
+  EXPECT_EQ(read_file("pack.pak"), pack);
+}
+
 // Escape from a moved view ends on the end screen, and the run ends normally with
 // keys still typed ahead behind the Escape.
 TEST_F(BrowserSession, EscapeEndsOnTheEndScreen) {

@@ -6,7 +6,7 @@
 #include "browser/pack_state.h"
 #include "editing/export_lmp_as_pcx.h"
 #include "platform/machine.h"
-#include "platform/screen_dump.h"
+#include "platform/frontends/screen_dump.h"
 #include "tests/browser/pack_fixture.h"
 #include "tests/viewers/picture_fixture.h"
 

@@ -109,13 +109,13 @@ TEST_F(LogoScreen, AnimatesTheDecodedPictureUntilAFreshKey) {
   m.set_front_end(&feeder);
   show_logo();
   m.set_front_end(nullptr);
-  // Wait 1 is the drop of waiting keys; wait n of the loop comes after n - 2 frames.
+  // The drop of waiting keys is no wait; wait n of the loop comes after n - 1 frames.
   ASSERT_EQ(feeder.snapshots.size(), 13u);
-  EXPECT_TRUE(same_bytes(feeder.snapshots[1].graphics, undistorted));
-  for (size_t n : {3u, 4u, 13u}) {
+  EXPECT_TRUE(same_bytes(feeder.snapshots[0].graphics, undistorted));
+  for (size_t n : {2u, 3u, 13u}) {
     SCOPED_TRACE(n);
     EXPECT_EQ(feeder.snapshots[n - 1].mode, 0x13);
-    EXPECT_TRUE(same_bytes(feeder.snapshots[n - 1].graphics, distorted(undistorted, int(n) - 3)));
+    EXPECT_TRUE(same_bytes(feeder.snapshots[n - 1].graphics, distorted(undistorted, int(n) - 2)));
   }
   for (char& c : pal) c = char(uint8_t(c) >> 2);
   EXPECT_EQ(feeder.snapshots.back().dac, pal);

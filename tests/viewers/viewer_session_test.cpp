@@ -8,7 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "platform/screen_render.h"
+#include "platform/frontends/screen_render.h"
 #include "tests/browser/pack_fixture.h"
 #include "tests/platform/run_binary.h"
 #include "tests/viewers/picture_fixture.h"
@@ -53,6 +53,22 @@ class ViewerSession : public testing::Test {
   static constexpr const char* VIEW = "Space F5 wait=100 Space dump=shown x dump=back Esc";
   TempDir dir;
 };
+
+// The view first empties the keyboard and then waits with the picture up: a plain key
+// and a dump typed after F5 come at that wait, with no wait= needed.
+TEST_F(ViewerSession, KeysAndDumpsComeWhenThePictureIsUp) {
+  const std::string pixels = test_pixels(64 * 32, 64);
+  const RunResult r = run(pack_with_fifth("gfx/pic.lmp", lmp_bytes(64, 32, pixels)), "Space F5 dump=shown Space dump=back Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  int w = 0, h = 0;
+  std::string rgb;
+  ASSERT_TRUE(read_stored_png("dumps/shown.png", w, h, rgb));
+  std::string frame(64000, '\0');
+  for (int y = 0; y < 32; ++y) frame.replace(size_t(y * 320), 64, pixels.substr(size_t(y * 64), 64));
+  EXPECT_TRUE(same_bytes(rgb, rgb_of(frame)));
+  // Space closed the picture: the next dump is the browser's list.
+  EXPECT_NE(read_file("dumps/back.txt").find("gfx/pic.lmp"), std::string::npos);
+}
 
 TEST_F(ViewerSession, GraphicsShowTheirPixelsThroughThePalette) {
   struct Case {

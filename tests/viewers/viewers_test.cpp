@@ -48,6 +48,11 @@ class Viewers : public testing::Test {
     return status == -1;
   }
   const SnapshotFeeder::Snapshot& last_wait() { return feeder.snapshots.back(); }
+  // The browser's F5 arrives and is read: what view_entry then finds is counted afresh.
+  void press_f5() {
+    m.type_key(Key{0x3F, 0});
+    m.read_key();
+  }
 
   TempDir dir;
   Machine m;
@@ -68,7 +73,7 @@ TEST_F(Viewers, SmallGraphicIsDrawnAtTheTopLeftInThePaletteWithABeep) {
   const std::string pixels = test_pixels(64 * 32, 1);
   open({{"readme.txt", "x"}, {"gfx/sb_armor.lmp", lmp_bytes(64, 32, pixels) + "trailing bytes are ignored"}});
   feeder.keys = {Key{0x39, ' '}};
-  feeder.skip = 1;  // the key comes once the picture is up
+  feeder.skip = 0;  // the key comes once the picture is up: the drop of keys before is no wait
   ASSERT_TRUE(view(1));
   const auto& shown = last_wait();
   EXPECT_EQ(shown.mode, 0x13);
@@ -122,10 +127,11 @@ TEST_F(Viewers, GraphicsThatDoNotFitAreTurnedAwayWithoutSoundOrWait) {
     open({{"gfx/big.lmp", lmp_bytes(c.width, c.height, std::string(1000, char(9)))}});
     feeder = SnapshotFeeder{};  // no keys: a wait would end the run
     audio.samples.clear();
+    press_f5();
     ASSERT_TRUE(view(0));
     EXPECT_TRUE(audio.tones().empty());
     EXPECT_EQ(m.vga().mode, 0x03);
-    EXPECT_EQ(feeder.snapshots.size(), 1u);  // only the dispatcher's look at the keyboard
+    EXPECT_EQ(feeder.snapshots.size(), 0u);  // the dispatcher's drop of waiting keys is no wait
     dos_close(pack_state.handle);
   }
 }
@@ -197,9 +203,9 @@ TEST_F(Viewers, RealGraphicsFillTheScreenOrAreRefused) {
   // colormap.lmp's first 8 bytes read as an enormous picture: back at once, no sound.
   ASSERT_TRUE(view(0));
   EXPECT_TRUE(audio.tones().empty());
-  EXPECT_EQ(feeder.snapshots.size(), 1u);
+  EXPECT_EQ(feeder.snapshots.size(), 0u);
   feeder.keys = {Key{0x39, ' '}};
-  feeder.skip = 2;
+  press_f5();
   ASSERT_TRUE(view(1));
   EXPECT_TRUE(same_bytes(last_wait().graphics, conback.substr(8)));
   expect_one_beep(audio);

@@ -1,4 +1,4 @@
-#include "platform/wav_capture.h"
+#include "platform/frontends/wav_capture.h"
 
 namespace {
 void put16(std::ofstream& f, uint16_t v) {

@@ -1,4 +1,4 @@
-#include "platform/screen_render.h"
+#include "platform/frontends/screen_render.h"
 
 #include "platform/machine.h"
 #include "platform/vga.h"

@@ -1,13 +1,15 @@
-#include "platform/run_program.h"
+#include "platform/frontends/run_program.h"
 
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -17,9 +19,9 @@
 #ifdef ZEB_HAVE_WINDOW
 #include "platform/frontends/window.h"
 #endif
-#include "platform/key_script.h"
+#include "platform/frontends/key_script.h"
 #include "platform/machine.h"
-#include "platform/wav_capture.h"
+#include "platform/frontends/wav_capture.h"
 
 namespace {
 
@@ -71,6 +73,16 @@ bool has_window_display() {
 #else
   return false;
 #endif
+}
+
+// The host's environment, which a program run from the shell sees as its DOS environment.
+std::map<std::string, std::string> host_environment() {
+  std::map<std::string, std::string> variables;
+  for (char** e = environ; e && *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq) variables[std::string(*e, size_t(eq - *e))] = eq + 1;
+  }
+  return variables;
 }
 
 std::string dos_program_path(const char* fallback) {
@@ -189,6 +201,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   }
 
   MachineConfig config;
+  config.environment = host_environment();
   config.real_time = options.clock.empty() ? display != "headless" : options.clock == "real";
   if (!options.blaster.empty()) config.blaster = options.blaster == "none" ? "" : options.blaster;
   Machine machine(config);

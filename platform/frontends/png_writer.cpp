@@ -1,4 +1,4 @@
-#include "platform/png_writer.h"
+#include "platform/frontends/png_writer.h"
 
 #include <array>
 #include <fstream>

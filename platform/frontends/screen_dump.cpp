@@ -1,12 +1,12 @@
-#include "platform/screen_dump.h"
+#include "platform/frontends/screen_dump.h"
 
 #include <cstdio>
 #include <fstream>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
-#include "platform/png_writer.h"
-#include "platform/screen_render.h"
+#include "platform/frontends/png_writer.h"
+#include "platform/frontends/screen_render.h"
 
 std::string text_screen_utf8(Machine& m) {
   const uint8_t* text = m.text_memory();
