@@ -21,12 +21,12 @@ void lint_pack(PakSource& source, PackReport& report, uint64_t max_entries) {
   sort_problems(report);
 }
 
-PackReport lint_pack_file(const std::string& path) {
+PackReport lint_pack_file(const std::string& path, size_t window_bytes) {
   PackReport report;
   report.path = path;
   PakSource source;
   std::string error;
-  if (!open_file_source(path, source, error)) {
+  if (!open_file_source(path, source, error, window_bytes)) {
     report.unreadable = true;
     report.problems.push_back({"unreadable", Severity::error, NO_ENTRY, false, {}, "cannot be read: " + error});
     return report;

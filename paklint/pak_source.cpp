@@ -9,7 +9,7 @@
 
 #include "paklint/paklint.h"
 
-bool open_file_source(const std::filesystem::path& path, PakSource& source, std::string& error) {
+bool open_file_source(const std::filesystem::path& path, PakSource& source, std::string& error, size_t window_bytes) {
   source = PakSource{};
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
@@ -40,7 +40,7 @@ bool open_file_source(const std::filesystem::path& path, PakSource& source, std:
   }
   source.file = std::move(file);
   source.size = uint64_t(std::streamoff(end));
-  source.window.resize(SOURCE_WINDOW_BYTES);
+  source.window.resize(window_bytes > 0 ? window_bytes : 1);
   return true;
 }
 

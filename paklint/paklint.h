@@ -59,10 +59,13 @@ struct PakSource {
   bool failed = false;  // a read of the file failed; `error` says why
   std::string error;
 };
-constexpr size_t SOURCE_WINDOW_BYTES = 2048;
+constexpr size_t SOURCE_WINDOW_BYTES = 16384;
 
 // False, with the reason, when the path cannot be opened as a regular file for reading.
-bool open_file_source(const std::filesystem::path& path, PakSource& source, std::string& error);
+// `window_bytes` is the size of the window small reads go through (the fuzz target makes
+// it small, so that its inputs cross window edges).
+bool open_file_source(const std::filesystem::path& path, PakSource& source, std::string& error,
+                      size_t window_bytes = SOURCE_WINDOW_BYTES);
 void open_memory_source(const uint8_t* data, size_t size, PakSource& source);
 void close_source(PakSource& source);
 // Copies [at, at + n) into `into`; false when that range is not all inside the source or
@@ -116,7 +119,7 @@ void check_spr(LintPack& pack, size_t index);
 
 // Reads the pack through `source` and fills `report` (whose path the caller sets).
 void lint_pack(PakSource& source, PackReport& report, uint64_t max_entries = MAX_CHECKED_ENTRIES);
-PackReport lint_pack_file(const std::string& path);
+PackReport lint_pack_file(const std::string& path, size_t window_bytes = SOURCE_WINDOW_BYTES);
 PackReport lint_pack_memory(const uint8_t* data, size_t size, const std::string& path = "<memory>");
 
 // Errors first, then warnings; in each, the pack's own problems, then by entry index.

@@ -247,23 +247,25 @@ TEST(PaklintChecks, TheTableCoversEveryCode) {
   }
 }
 
-// The file reader reads in windows and the memory reader does not: both must see the same.
+// The file reader reads in windows and the memory reader does not: both must see the same,
+// with the usual window and with one so small that every record crosses its edges.
 TEST(PaklintChecks, FilesGiveWhatMemoryGives) {
   TempDir dir;
   size_t n = 0;
-  for (const Row& row : rows()) {
-    const std::string path = "pack" + std::to_string(n++) + ".pak";
-    write_file(path, row.bytes);
-    const PackReport from_file = lint_pack_file(path);
-    const PackReport from_memory = lint_pack_memory(reinterpret_cast<const uint8_t*>(row.bytes.data()), row.bytes.size());
-    ASSERT_EQ(from_file.problems.size(), from_memory.problems.size()) << row.what;
-    EXPECT_EQ(from_file.entries, from_memory.entries) << row.what;
-    for (size_t i = 0; i < from_file.problems.size(); ++i) {
-      EXPECT_STREQ(from_file.problems[i].code, from_memory.problems[i].code) << row.what;
-      EXPECT_EQ(from_file.problems[i].message, from_memory.problems[i].message) << row.what;
-      EXPECT_EQ(from_file.problems[i].name, from_memory.problems[i].name) << row.what;
+  for (const Row& row : rows())
+    for (const size_t window : {SOURCE_WINDOW_BYTES, size_t(7)}) {
+      const std::string path = "pack" + std::to_string(n++) + ".pak";
+      write_file(path, row.bytes);
+      const PackReport from_file = lint_pack_file(path, window);
+      const PackReport from_memory = lint_pack_memory(reinterpret_cast<const uint8_t*>(row.bytes.data()), row.bytes.size());
+      ASSERT_EQ(from_file.problems.size(), from_memory.problems.size()) << row.what;
+      EXPECT_EQ(from_file.entries, from_memory.entries) << row.what;
+      for (size_t i = 0; i < from_file.problems.size(); ++i) {
+        EXPECT_STREQ(from_file.problems[i].code, from_memory.problems[i].code) << row.what;
+        EXPECT_EQ(from_file.problems[i].message, from_memory.problems[i].message) << row.what;
+        EXPECT_EQ(from_file.problems[i].name, from_memory.problems[i].name) << row.what;
+      }
     }
-  }
 }
 
 // A model whose frames run over many windows of the file reader, walked to its end.
@@ -280,6 +282,7 @@ TEST(PaklintChecks, ALargeModelIsWalkedThroughTheFile) {
   const std::string good = pak::pack({{"progs/player.mdl", pak::mdl(m)}});
   write_file("good.pak", good);
   EXPECT_TRUE(lint_pack_file("good.pak").problems.empty());
+  EXPECT_TRUE(lint_pack_file("good.pak", 100).problems.empty());
   m.cut = 1;
   write_file("cut.pak", pak::pack({{"progs/player.mdl", pak::mdl(m)}}));
   const PackReport cut = lint_pack_file("cut.pak");

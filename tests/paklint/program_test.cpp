@@ -85,6 +85,21 @@ TEST_F(Paklint, HelpVersionAndWrongCommandLines) {
   EXPECT_EQ(r.out, "--json: 0 entries, no problems\n");
 }
 
+// The README explains every code in its table, in the order of the codes' own table.
+TEST(PaklintReadme, ExplainsEveryCode) {
+  const std::string readme = read_file(std::string(ZEB_SOURCE_DIR) + "/README.md");
+  size_t last = 0;
+  for (size_t i = 0; i < PROBLEM_CODE_COUNT; ++i) {
+    const std::string row = std::string("\n| `") + PROBLEM_CODES[i].code + "` | ";
+    const size_t at = readme.find(row);
+    ASSERT_NE(at, std::string::npos) << PROBLEM_CODES[i].code;
+    EXPECT_GT(at, last) << PROBLEM_CODES[i].code;
+    const std::string severity = PROBLEM_CODES[i].severity == Severity::error ? "error" : "warning";
+    EXPECT_EQ(readme.compare(at + row.size(), severity.size(), severity), 0) << PROBLEM_CODES[i].code;
+    last = at;
+  }
+}
+
 TEST_F(Paklint, TheJsonDocumentIsAllOfStandardOutput) {
   const RunResult r = run({"--json", "clean.pak", "error.pak", "missing.pak"});
   EXPECT_EQ(r.status, 3);
