@@ -2,7 +2,6 @@
 // and clear of the other entries' data (or exactly on it, as a pack that stores one file
 // under two names does); and whether the directory comes after all of it.
 #include <algorithm>
-#include <numeric>
 
 #include "paklint/paklint.h"
 

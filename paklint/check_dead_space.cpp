@@ -2,7 +2,6 @@
 // padding some tools add between entries, space a removal left behind, or another
 // format's records (a pack that is also a ZIP archive keeps them there).
 #include <algorithm>
-#include <cstring>
 
 #include "paklint/paklint.h"
 

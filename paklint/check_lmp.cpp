@@ -1,7 +1,6 @@
 // An LMP picture: a width, a height, then width x height palette indices. Engines read
 // exactly that many bytes and take nothing after them. Three LMPs of the game are raw
 // tables with no header; for them only their length matters.
-#include <cstring>
 
 #include "paklint/paklint.h"
 

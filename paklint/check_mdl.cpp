@@ -27,7 +27,6 @@ uint64_t plus(uint64_t a, uint64_t b) { return capped(a + b); }
 
 struct Walk {
   LintPack& pack;
-  size_t index;
   uint64_t base, length;  // the entry's offset in the file and its length
   uint64_t at;            // the position reached inside the entry
   bool short_of_data = false;
@@ -111,7 +110,7 @@ void check_mdl(LintPack& pack, size_t index) {
            " pixels (at most 640 x 480 = 307,200)");
   if (width % 4 != 0) beyond("a skin width of " + std::to_string(width) + ", not a multiple of 4");
 
-  Walk walk{pack, index, uint64_t(entry.file_pos), length, sizeof h};
+  Walk walk{pack, uint64_t(entry.file_pos), length, sizeof h};
   bool ok = true;
   std::string broken;
   for (int64_t s = 0; s < skins && broken.empty(); ++s) {

@@ -2,7 +2,6 @@
 // Each pack is read and reported in turn; the exit status is that of exit_status, or 4
 // when the command line is wrong or the report cannot be written.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
