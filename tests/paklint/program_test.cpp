@@ -85,6 +85,16 @@ TEST_F(Paklint, HelpVersionAndWrongCommandLines) {
   EXPECT_EQ(r.out, "--json: 0 entries, no problems\n");
 }
 
+// A report that cannot be written is a failure, never a quiet success.
+TEST_F(Paklint, AReportThatCannotBeWrittenFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const char* options : {"", "--json "}) {
+    const std::string out = shell("{ " + std::string(PAKLINT_BINARY) + " " + options + "clean.pak >/dev/full; echo status=$?; }");
+    EXPECT_NE(out.find("paklint: the report could not be written\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("status=4"), std::string::npos) << out;
+  }
+}
+
 // The README explains every code in its table, in the order of the codes' own table.
 TEST(PaklintReadme, ExplainsEveryCode) {
   const std::string readme = read_file(std::string(ZEB_SOURCE_DIR) + "/README.md");
