@@ -70,7 +70,11 @@ void export_lmp_as_pcx(uint16_t index) {
   cputs("──:"_cp437);
   char name[256];
   std::memset(name, 0, sizeof name);
-  read_word(name);
+  if (!read_word(name)) {  // Esc: no file is written
+    farfree(row_block);
+    farfree(encoded_block);
+    return;
+  }
 
   const int16_t out = dos_creat(name);
   bool written = out >= 0;
