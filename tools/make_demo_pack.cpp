@@ -272,7 +272,13 @@ bool build_entry(const std::string& where, const std::string& folder, const std:
   if (kind == "model" && args == 1) {
     model_writer::Model model;
     if (!model_writer::make_shape(w[2], model)) {
-      error = where + "expected NAME file|screen|progs SOURCE, NAME map BYTES, NAME tone HZ MS [RATE [BITS]], "
+      error = where + "no model shape \"" + w[2] + "\" (globe, crystal or tetra)";
+      return false;
+    }
+    entry.data = model_writer::encode(model);
+    return true;
+  }
+  error = where + "expected NAME file|screen|progs SOURCE, NAME map BYTES, NAME tone HZ MS [RATE [BITS]], "
           "NAME pattern|picture WIDTH HEIGHT, NAME data BYTES [MAGIC] or NAME model SHAPE";
   return false;
 }
