@@ -2,9 +2,10 @@
 #include "platform/pc.h"
 #include "support/primitives.h"
 
-void read_word(char (&destination)[256]) {
+uint16_t read_word(char (&destination)[256]) {
   show_cursor();
-  // A longer word is cut to the buffer: the rest of it is echoed but not stored.
-  cread_word(destination, sizeof destination);
+  // A longer word is cut to the buffer: the keys beyond it are not taken.
+  const int length = cread_word(destination, sizeof destination);
   hide_cursor();
+  return length < 0 ? 0 : 1;
 }

@@ -91,7 +91,11 @@ void export_lmp_as_pcx(uint16_t index) {
   cputs("──:"_cp437);
   char name[256];
   std::memset(name, 0, sizeof name);
-  read_word(name);
+  if (!read_word(name)) {  // Esc: no file is written
+    farfree(row_block);
+    farfree(encoded_block);
+    return;
+  }
   // Creating the file would cut the pack to nothing before its rows are read.
   if (is_open_pack(name)) {
     farfree(row_block);

@@ -34,16 +34,22 @@ void extract_all() {
   uint16_t skipped = 0, short_entries = 0, refused = 0;
   bool failed = false;
   cputs("\r\n Are you sure you want to proceed? [y/n]");
-  if (wait_yes_no() == 'Y') {
+  bool proceed = wait_yes_no() == 'Y';
+  if (proceed) {
     cputs(" Yeah!\r\n\r\n");
     for (;;) {
       std::memset(answer, 0, sizeof answer);
       cputs(" Enter the base directory for the tree structure ('.' for current):\r\n");
       cputs("─:"_cp437);
-      read_word(answer);
+      if (!read_word(answer)) {  // Esc ends as the answer N does
+        proceed = false;
+        break;
+      }
       if (std::strcmp(answer, ".") == 0) std::memcpy(answer, start, std::strlen(start) + 1);
       if (directory_exists(answer)) break;
     }
+  }
+  if (proceed) {
     dos_chdir(answer);
     // Kept in full form: a relative answer would name another directory from below it.
     current_directory(base);

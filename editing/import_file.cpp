@@ -53,7 +53,7 @@ void import_file() {
   }
   cputs(" Please enter path and filename to import:\r\n");
   cputs("─:"_cp437);
-  read_word(path);
+  if (!read_word(path)) return;  // Esc: nothing changed
   if (!file_exists(path)) {
     refuse("\r\n That file doesn't exist. Check thr name and try again.\r\n\r\n Press a key");
     return;
@@ -84,7 +84,10 @@ void import_file() {
   std::memset(name, 0, sizeof name);
   cputs("\r\n Enter name for file in pack (maximum 55 characters):\r\n");
   cputs("─:"_cp437);
-  read_word(name);
+  if (!read_word(name)) {  // Esc: nothing has been written yet
+    dos_close(source);
+    return;
+  }
   PackEntry entry;
   std::memset(&entry, 0, sizeof entry);
   std::memcpy(entry.name, name, ENTRY_NAME_BYTES - 1);

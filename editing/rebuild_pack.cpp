@@ -44,7 +44,7 @@ void rebuild_pack() {
   std::memset(target, 0, sizeof target);
   cputs("  Enter the new filename for this pack file:\r\n");
   cputs("  ─:"_cp437);
-  read_word(target);
+  if (!read_word(target)) return;  // Esc, as the answer N
   if (file_exists(target)) {
     cputs("\r\n  This file already exists. Are you sure you want to continue? [y/n]");
     if (wait_yes_no() == 'N') return;

@@ -12,11 +12,11 @@ void rename_entry(uint16_t index) {
   char answer[256];
   std::memset(answer, 0, sizeof answer);
   const PackEntry old = p.entries[index];
-  std::memset(p.entries[index].name, 0, ENTRY_NAME_BYTES);
   open_dialog();
   cputs("  Enter new name for this entry: \r\n");
   cputs("──:"_cp437);
-  read_word(answer);
+  if (!read_word(answer)) return;  // Esc: the entry keeps its name, nothing is written
+  std::memset(p.entries[index].name, 0, ENTRY_NAME_BYTES);
   std::memcpy(p.entries[index].name, answer, ENTRY_NAME_BYTES - 1);
   const uint16_t written = replace_directory(p.header.dir_length);
   if (written == DIRECTORY_MOVED) {

@@ -64,6 +64,27 @@ void clamp_cursor(Machine& m) {
   }
 }
 
+// Backspace over an echoed character: the cell before the cursor in reading order,
+// also across the window's right edge, blanked.
+void console_erase(Machine& m) {
+  const Machine::Console& con = m.console;
+  Vga& vga = m.vga();
+  int x = vga.cursor_col + 1, y = vga.cursor_row + 1;
+  if (x > con.left) {
+    --x;
+  } else if (y > con.top) {
+    x = con.right;
+    --y;
+  } else {
+    return;
+  }
+  uint8_t* cell = m.text_memory() + ((y - 1) * 80 + (x - 1)) * 2;
+  cell[0] = ' ';
+  cell[1] = con.attribute;
+  vga.cursor_col = uint8_t(x - 1);
+  vga.cursor_row = uint8_t(y - 1);
+}
+
 }  // namespace
 
 void window(int left, int top, int right, int bottom) {
@@ -188,7 +209,7 @@ int kbhit() {
   return m.key_available() ? 1 : 0;
 }
 
-void cread_word(char* destination, size_t capacity) {
+int cread_word(char* destination, size_t capacity) {
   size_t length = 0;
   for (;;) {
     int c = getch();
@@ -196,13 +217,31 @@ void cread_word(char* destination, size_t capacity) {
       getch();
       continue;
     }
-    putch(c);  // echoed as typed; Enter comes out as a carriage return
+    if (c == 0x1B) {
+      while (length > 0) destination[--length] = '\0';
+      if (capacity > 0) destination[0] = '\0';
+      return -1;
+    }
+    if (c == '\b') {
+      if (length == 0) continue;  // never past the prompt
+      // Zeroed, so that a buffer cleared before the prompt holds nothing after the word.
+      destination[--length] = '\0';
+      Machine& m = console_machine();
+      clamp_cursor(m);
+      console_erase(m);
+      continue;
+    }
     const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
     if (blank) {
       if (length == 0) continue;
+      putch(c);  // echoed as typed; Enter comes out as a carriage return
       break;
     }
-    if (length + 1 < capacity) destination[length++] = char(c);
+    if (c < 0x20 || c == 0x7F) continue;  // control codes are no part of a name
+    if (length + 1 >= capacity) continue;  // full: what is shown is what is stored
+    destination[length++] = char(c);
+    putch(c);
   }
-  if (capacity > 0) destination[length < capacity ? length : capacity - 1] = '\0';
+  if (capacity > 0) destination[length] = '\0';
+  return int(length);
 }

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,21 +27,41 @@ Machine::Machine(MachineConfig config)
     : config_(std::move(config)),
       pic_([this] { irq_pending_ = pic_.deliverable() >= 0; }),
       vga_(*this),
-      speaker_(audio_) {
+      speaker_(audio_),
+      dma_(memory_) {
   ports_.attach(Pic::COMMAND_PORT, Pic::MASK_PORT, &pic_);
   ports_.attach(Vga::DAC_READ_INDEX, Vga::DAC_DATA, &vga_);
   ports_.attach(Vga::INPUT_STATUS, Vga::INPUT_STATUS, &vga_);
+  ports_.attach(0x00, 0x0F, &dma_);
+  for (uint8_t page : Dma::PAGE_PORTS) ports_.attach(page, page, &dma_);
+  if (config_.sound_card)
+    sound_blaster_ = std::make_unique<SoundBlaster>(*this, config_.sound_base, config_.sound_irq, config_.sound_dma);
   vectors_.fill(default_vector);
   for (int irq = 0; irq < 8; ++irq) vectors_[Pic::VECTOR_BASE + irq] = default_irq_handler;
   front_end_ = &null_front_end_;
   host_start_ns_ = host_ns();
 
   environment_ = config_.environment;
-  if (!environment_.count("BLASTER") && !config_.blaster.empty()) environment_["BLASTER"] = config_.blaster;
+  const std::string blaster = config_.blaster ? *config_.blaster : blaster_for_card(config_);
+  if (!environment_.count("BLASTER") && !blaster.empty()) environment_["BLASTER"] = blaster;
 
   schedule(frame_start(1), [this](Ticks deadline) { on_frame(deadline); });
   // Text mode 03h, as the machine boots.
   vga_.set_mode(0x03);
+}
+
+std::string blaster_for_card(const MachineConfig& config) {
+  if (!config.sound_card) return "";
+  char text[40];
+  std::snprintf(text, sizeof text, "A%X I%d D%d T3", unsigned(config.sound_base), config.sound_irq, config.sound_dma);
+  return text;
+}
+
+uint32_t Machine::bios_timer_ticks() {
+  // A memory read of the BIOS data area, not a call: no activity, so a loop that also
+  // polls a port or a shared word is still seen to poll.
+  now_ += SHARED_READ_TICKS;
+  return uint32_t((unsigned __int128)now() * 1'193'182 / (65'536ull * TICKS_PER_SECOND));
 }
 
 Machine::~Machine() {
@@ -55,6 +76,8 @@ Scheduler::EventId Machine::schedule(Ticks deadline, Scheduler::Callback callbac
 
 void Machine::on_frame(Ticks deadline) {
   ++frames_;
+  // The sound of the frame that ended goes to the sinks now, in steady portions.
+  audio_.render_until(deadline);
   // Re-armed from its own deadline so the frame rate never drifts.
   const uint64_t k = frame_at(deadline);
   schedule(frame_start(k + 1), [this](Ticks d) { on_frame(d); });

@@ -7,10 +7,12 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/audio_out.h"
+#include "platform/dma.h"
 #include "platform/dos_files.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
@@ -19,6 +21,8 @@
 #include "platform/pic.h"
 #include "platform/port_bus.h"
 #include "platform/scheduler.h"
+#include "platform/sound_blaster.h"
+#include "platform/speaker.h"
 #include "platform/vga.h"
 #include "platform/wait_rule.h"
 
@@ -33,9 +37,18 @@ struct MachineConfig {
   // The DOS environment the program sees: the entry point gives the host's, a test
   // gives its own (empty by default), so nothing set on the host leaks into a test.
   std::map<std::string, std::string> environment;
-  // The BLASTER variable the environment shows when it has none; empty for none.
-  std::string blaster = "A220 I5 D1 T3";
+  // The Sound Blaster and its jumpers: base port, IRQ line, 8-bit DMA channel (0-3).
+  bool sound_card = true;
+  uint16_t sound_base = 0x220;
+  int sound_irq = 5;
+  int sound_dma = 1;
+  // The BLASTER variable the environment shows when it has none: unset, the card's own
+  // settings (none without a card); empty for none.
+  std::optional<std::string> blaster;
 };
+
+// The BLASTER text that describes the configured card ("A220 I5 D1 T3"), or "".
+std::string blaster_for_card(const MachineConfig& config);
 
 class Machine {
  public:
@@ -56,6 +69,8 @@ class Machine {
   KeyboardBuffer& keyboard() { return keyboard_; }
   AudioOut& audio() { return audio_; }
   Speaker& speaker() { return speaker_; }
+  Dma& dma() { return dma_; }
+  SoundBlaster* sound_blaster() { return sound_blaster_.get(); }  // nullptr without a card
   DosFiles& files() { return files_; }
   const MachineConfig& config() const { return config_; }
   void set_front_end(FrontEnd* front_end) { front_end_ = front_end ? front_end : &null_front_end_; }
@@ -67,6 +82,8 @@ class Machine {
     return now_;
   }
   uint64_t frames() const { return frames_; }
+  // The BIOS timer count (0040:006Ch): 1,193,182 / 65,536 ticks a second since start.
+  uint32_t bios_timer_ticks();
   Scheduler::EventId schedule(Ticks deadline, Scheduler::Callback callback);
   void cancel(Scheduler::EventId id) { scheduler_.cancel(id); next_deadline_ = scheduler_.next_deadline(); }
   // Lets time pass until `deadline` or the next event, whichever comes first, serving
@@ -132,6 +149,8 @@ class Machine {
   KeyboardBuffer keyboard_;
   AudioOut audio_;
   Speaker speaker_;
+  Dma dma_;
+  std::unique_ptr<SoundBlaster> sound_blaster_;
   DosFiles files_;
   FrontEnd* front_end_ = nullptr;
   // With no front end nobody types: a wait for a key ends the run.

@@ -44,6 +44,11 @@ using InterruptHandler = void (*)();
 InterruptHandler getvect(uint8_t vector);                // DOS function 35h
 void setvect(uint8_t vector, InterruptHandler handler);  // DOS function 25h
 
+// The BIOS timer count at 0040:006Ch: 18.2 ticks a second (1,193,182 / 65,536) since
+// the machine started. A read of memory: a loop that waits on a port or a shared word
+// and also looks at the time still counts as polling.
+uint32_t bios_timer_ticks();
+
 // A memory cycle: the point where a pending interrupt may be served.
 void bus_cycle();
 // Called by SharedWord on every read; repeated reads of an unchanged value let time pass.
@@ -108,9 +113,12 @@ int cputs(const char* text);
 int putch(int c);
 int getch();   // a key without echo; 0 and then the scan code for an extended key
 int kbhit();   // 1 when a key is waiting
-// One word typed with echo: leading blanks, tabs and line ends skipped, ended by a blank,
-// tab or Enter. Stores at most capacity - 1 characters and a terminator.
-void cread_word(char* destination, size_t capacity);
+// One word typed with echo: leading blanks, tabs and line ends skipped (and not echoed,
+// so the cursor stays at the prompt), ended by a blank, tab or Enter. Backspace erases
+// the last character and its echo; other control characters, extended keys and
+// characters beyond capacity - 1 are not taken. Gives the word's length, or -1 when Esc
+// was typed (the destination then holds an empty word).
+int cread_word(char* destination, size_t capacity);
 void delay(unsigned milliseconds);
 
 // PC speaker

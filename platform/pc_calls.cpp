@@ -27,6 +27,8 @@ void setvect(uint8_t vector, InterruptHandler handler) {
   m.set_vector(vector, handler);
 }
 
+uint32_t bios_timer_ticks() { return current_machine().bios_timer_ticks(); }
+
 void bus_cycle() { current_machine().bus_cycle(); }
 void shared_read_cycle(const void* where, uint16_t value) { current_machine().shared_read(where, value); }
 

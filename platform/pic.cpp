@@ -1,8 +1,18 @@
 #include "platform/pic.h"
 
-void Pic::raise(int irq) {
-  irr_ |= uint8_t(1u << irq);
-  changed_();
+bool Pic::raise(int irq) {
+  if (!serves(irq)) return false;
+  const uint8_t bit = uint8_t(1u << irq);
+  if (!(lines_ & bit)) {
+    lines_ |= bit;
+    irr_ |= bit;
+    changed_();
+  }
+  return true;
+}
+
+void Pic::lower(int irq) {
+  if (serves(irq)) lines_ &= uint8_t(~(1u << irq));
 }
 
 int Pic::deliverable() const {
@@ -16,6 +26,7 @@ int Pic::deliverable() const {
 }
 
 void Pic::acknowledge(int irq) {
+  if (!serves(irq)) return;
   const uint8_t bit = uint8_t(1u << irq);
   irr_ &= ~bit;
   isr_ |= bit;

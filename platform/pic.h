@@ -1,6 +1,8 @@
 // Intel 8259 programmable interrupt controller, the first one (IRQ 0-7, vectors 08h-0Fh).
 // Ports: 20h command (20h = non-specific end of interrupt; reads give the request
 // register), 21h interrupt mask (bit n set masks IRQ n).
+// Lines have a level: a request is latched on a line's rising edge and stays until the
+// CPU takes it. Lines 8-15 belong to a second controller this machine does not have.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +14,22 @@ class Pic : public PortDevice {
  public:
   static constexpr uint16_t COMMAND_PORT = 0x20, MASK_PORT = 0x21;
   static constexpr uint8_t VECTOR_BASE = 0x08;
+  static constexpr int LINES = 8;
 
   explicit Pic(std::function<void()> changed) : changed_(std::move(changed)) {}
 
-  // A device raises its line: the request stays until the PIC delivers it.
-  void raise(int irq);
+  static bool serves(int irq) { return irq >= 0 && irq < LINES; }
+  // A device drives its line high: a request on the rising edge. False for a line
+  // this controller does not serve (the request goes nowhere).
+  bool raise(int irq);
+  void lower(int irq);
+  // An edge-triggered device's pulse: up and down again, one request.
+  bool pulse(int irq) {
+    const bool served = raise(irq);
+    lower(irq);
+    return served;
+  }
+  bool line(int irq) const { return serves(irq) && (lines_ & (1u << irq)); }
   // The IRQ the CPU would be interrupted by now, or -1.
   int deliverable() const;
   // The CPU takes the interrupt: request cleared, in service set.
@@ -30,7 +43,7 @@ class Pic : public PortDevice {
   void write_port(uint16_t port, uint8_t value) override;
 
  private:
-  uint8_t irr_ = 0, isr_ = 0;
+  uint8_t irr_ = 0, isr_ = 0, lines_ = 0;
   uint8_t imr_ = 0xB8;  // as DOS leaves it: timer, keyboard, cascade and floppy unmasked
   std::function<void()> changed_;
 };

@@ -94,6 +94,7 @@ void Vga::write_port(uint16_t port, uint8_t value) {
 
 void Vga::set_mode(uint8_t new_mode) {
   mode = new_mode;
+  ++mode_sets;
   ConventionalMemory& memory = machine_.memory();
   if (mode == 0x13) {
     std::memset(memory.at(0xA0000), 0, 0x10000);

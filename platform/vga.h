@@ -49,6 +49,7 @@ class Vga : public PortDevice {
   uint8_t cursor_start = 0x06, cursor_end = 0x07;  // CH, CL of INT 10h function 01h
   uint8_t cursor_row = 0, cursor_col = 0;
   uint64_t changes = 0;  // counts changes a front end should show (DAC, font, mode, cursor)
+  uint64_t mode_sets = 0;  // every mode set, also of the mode in force: the screen starts anew
 
   bool cursor_visible() const { return (cursor_start & 0x20) == 0 && (cursor_start & 0x1F) <= (cursor_end & 0x1F); }
 

@@ -1,14 +1,16 @@
 // Build tool: makes the demo pack from a manifest of entries and the sources beside it.
-//   make_demo_pack MANIFEST.txt OUT.pak
+//   make_demo_pack [--entry=NAME] MANIFEST.txt OUT   (with --entry: that entry's bytes alone)
 // Manifest lines, in pack order ('#' starts a comment):
 //   NAME  file    SOURCE        the bytes of SOURCE
 //   NAME  screen  SOURCE        an 80x25 text image drawn as a screen source
 //   NAME  progs   SOURCE        a small compiled-code file naming the functions listed in SOURCE
 //   NAME  map     BYTES         a synthetic map: version-29 header and 15 filled lumps
-//   NAME  tone    HZ MS         an 8-bit mono 11,025 Hz RIFF WAVE tone
+//   NAME  tone    HZ MS [RATE [BITS]]  a mono RIFF WAVE tone, 8-bit at 11,025 Hz unless
+//                                      told (BITS 8 or 16)
 //   NAME  pattern WIDTH HEIGHT  an LMP graphic with a test pattern
 //   NAME  picture WIDTH HEIGHT  an LMP graphic with a smooth picture over the palette's ramps
 //   NAME  data    BYTES [MAGIC] MAGIC (with \n for a line end), then filler bytes
+//   NAME  model   SHAPE         an MDL model of one of the shapes of tools/model_writer.h
 // SOURCE paths are relative to the manifest's folder. The pack is written as ZEB writes
 // its own: header, entry data, then the directory as the last thing in the file.
 #include <cmath>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/model_writer.h"
 #include "tools/screen_source.h"
 #include "tools/tool_io.h"
 
@@ -69,31 +72,38 @@ Bytes make_map(const std::string& name, long size) {
   return out;
 }
 
-Bytes make_tone(long hz, long ms) {
-  const uint32_t rate = 11025;
+Bytes make_tone(long hz, long ms, long rate_hz, long bits) {
+  const uint32_t rate = uint32_t(rate_hz);
   const uint32_t samples = uint32_t(rate * ms / 1000);
+  const uint32_t bytes_per_sample = uint32_t(bits / 8);
+  const uint32_t data_bytes = samples * bytes_per_sample;
   Bytes out;
   const char* riff = "RIFF";
   out.insert(out.end(), riff, riff + 4);
-  put_le32(out, 36 + samples + (samples & 1));  // RIFF chunks are padded to even length
+  put_le32(out, 36 + data_bytes + (data_bytes & 1));  // RIFF chunks are padded to even length
   const char* wave_fmt = "WAVEfmt ";
   out.insert(out.end(), wave_fmt, wave_fmt + 8);
   put_le32(out, 16);
   put_le16(out, 1);  // PCM
   put_le16(out, 1);  // mono
   put_le32(out, rate);
-  put_le32(out, rate);  // bytes per second
-  put_le16(out, 1);     // block align
-  put_le16(out, 8);     // bits per sample
+  put_le32(out, rate * bytes_per_sample);  // bytes per second
+  put_le16(out, uint16_t(bytes_per_sample));  // block align
+  put_le16(out, uint16_t(bits));
   const char* data = "data";
   out.insert(out.end(), data, data + 4);
-  put_le32(out, samples);
+  put_le32(out, data_bytes);
   for (uint32_t i = 0; i < samples; ++i) {
     const double t = double(i) / rate;
     const double fade = 1.0 - double(i) / samples;  // dies away instead of clicking off
-    out.push_back(uint8_t(128 + std::lround(90 * fade * std::sin(2 * 3.14159265358979 * double(hz) * t))));
+    const double v = 0.7 * fade * std::sin(2 * 3.14159265358979 * double(hz) * t);
+    if (bits == 8) {
+      out.push_back(uint8_t(128 + std::lround(128 * v)));
+    } else {
+      put_le16(out, uint16_t(int16_t(std::lround(32767 * v))));  // 16-bit samples are signed
+    }
   }
-  if (samples & 1) out.push_back(0x80);
+  if (data_bytes & 1) out.push_back(0x80);
   return out;
 }
 
@@ -241,9 +251,13 @@ bool build_entry(const std::string& where, const std::string& folder, const std:
     entry.data = make_map(entry.name, a);
     return true;
   }
-  if (kind == "tone" && args == 2 && parse_count(w[2], 20, 5000, a) && parse_count(w[3], 1, 10000, b)) {
-    entry.data = make_tone(a, b);
-    return true;
+  if (kind == "tone" && args >= 2 && args <= 4 && parse_count(w[2], 20, 5000, a) && parse_count(w[3], 1, 10000, b)) {
+    long rate = 11025, bits = 8;
+    if ((args < 3 || parse_count(w[4], 4000, 96000, rate)) && (args < 4 || parse_count(w[5], 8, 16, bits)) &&
+        (bits == 8 || bits == 16)) {
+      entry.data = make_tone(a, b, rate, bits);
+      return true;
+    }
   }
   // Graphics larger than the screen are allowed: the viewer has to turn them away.
   if ((kind == "pattern" || kind == "picture") && args == 2 && parse_count(w[2], 1, 1024, a) &&
@@ -255,16 +269,32 @@ bool build_entry(const std::string& where, const std::string& folder, const std:
     entry.data = make_data(entry.name, a, args == 2 ? w[3] : "");
     return true;
   }
-  error = where + "expected NAME file|screen|progs SOURCE, NAME map BYTES, NAME tone HZ MS, "
-          "NAME pattern|picture WIDTH HEIGHT or NAME data BYTES [MAGIC]";
+  if (kind == "model" && args == 1) {
+    model_writer::Model model;
+    if (!model_writer::make_shape(w[2], model)) {
+      error = where + "no model shape \"" + w[2] + "\" (globe, crystal or tetra)";
+      return false;
+    }
+    entry.data = model_writer::encode(model);
+    return true;
+  }
+  error = where + "expected NAME file|screen|progs SOURCE, NAME map BYTES, NAME tone HZ MS [RATE [BITS]], "
+          "NAME pattern|picture WIDTH HEIGHT, NAME data BYTES [MAGIC] or NAME model SHAPE";
   return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --entry=NAME writes that entry's bytes alone (a fuzz target's seed) instead of a pack.
+  std::string only;
+  if (argc == 4 && std::strncmp(argv[1], "--entry=", 8) == 0) {
+    only = argv[1] + 8;
+    --argc;
+    ++argv;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_demo_pack MANIFEST.txt OUT.pak\n");
+    std::fprintf(stderr, "usage: make_demo_pack [--entry=NAME] MANIFEST.txt OUT.pak\n");
     return 2;
   }
   const std::string manifest = argv[1];
@@ -303,6 +333,17 @@ int main(int argc, char** argv) {
   if (entries.size() > MAX_ENTRIES) {
     std::fprintf(stderr, "make_demo_pack: %zu entries; ZEB opens packs of at most %zu\n", entries.size(),
                  MAX_ENTRIES);
+    return 1;
+  }
+
+  if (!only.empty()) {
+    for (const Entry& e : entries)
+      if (e.name == only) {
+        if (tool_io::write_file(argv[2], e.data)) return 0;
+        std::fprintf(stderr, "make_demo_pack: cannot write %s\n", argv[2]);
+        return 1;
+      }
+    std::fprintf(stderr, "make_demo_pack: no entry %s in %s\n", only.c_str(), manifest.c_str());
     return 1;
   }
 

@@ -17,6 +17,7 @@
 #include "platform/frontends/headless.h"
 #include "platform/frontends/terminal.h"
 #ifdef ZEB_HAVE_WINDOW
+#include "platform/frontends/sdl_audio.h"
 #include "platform/frontends/window.h"
 #endif
 #include "platform/frontends/key_script.h"
@@ -39,8 +40,11 @@ const OptionSpec OPTIONS[] = {
     {"dump-dir", "DUMP_DIR", &MachineOptions::dump_dir, "where the key script's screen dumps go (default .)"},
     {"audio-out", "AUDIO_OUT", &MachineOptions::audio_out, "capture the audio output to this WAV file"},
     {"clock", "CLOCK", &MachineOptions::clock, "real or virtual (default: virtual when headless)"},
-    {"blaster", "BLASTER", &MachineOptions::blaster, "the BLASTER variable when the host sets none (default\n"
-                                                     "                        A220 I5 D1 T3); none for no variable"},
+    {"sound-card", "SOUND_CARD", &MachineOptions::sound_card,
+     "the emulated Sound Blaster: base port, IRQ and 8-bit DMA channel\n"
+     "                        as A220 I5 D1 (the default), or none"},
+    {"blaster", "BLASTER", &MachineOptions::blaster, "the BLASTER variable when the host sets none (default: the\n"
+                                                     "                        card's own, A220 I5 D1 T3); none for no variable"},
 };
 
 std::string env_name(const char* program, const char* suffix) {
@@ -153,6 +157,35 @@ bool parse_machine_options(const char* program, std::vector<std::string>& args, 
   return true;
 }
 
+bool parse_sound_card(const std::string& value, MachineConfig& config, std::string& error) {
+  if (value == "none") {
+    config.sound_card = false;
+    return true;
+  }
+  config.sound_card = true;
+  std::istringstream fields(value);
+  std::string field;
+  while (fields >> field) {
+    const char letter = char(std::toupper(static_cast<unsigned char>(field[0])));
+    const std::string digits = field.substr(1);
+    char* end = nullptr;
+    const long v = digits.empty() ? -1 : std::strtol(digits.c_str(), &end, letter == 'A' ? 16 : 10);
+    const bool number = !digits.empty() && end && *end == '\0';
+    // Bases where the card's four ports meet no other device of the machine.
+    if (letter == 'A' && number && v >= 0x200 && v <= 0x2F0 && v % 16 == 0) {
+      config.sound_base = uint16_t(v);
+    } else if (letter == 'I' && number && v >= 0 && v <= 15) {
+      config.sound_irq = int(v);  // 8-15 are no line of the one PIC: the interrupt never comes
+    } else if (letter == 'D' && number && v >= 0 && v <= 3) {
+      config.sound_dma = int(v);
+    } else {
+      error = "--sound-card takes A200-A2F0, I0-I15 and D0-D3 (as A220 I5 D1), or none; not " + field;
+      return false;
+    }
+  }
+  return true;
+}
+
 int run_program(int argc, char** argv, const ProgramInfo& program) {
   std::vector<std::string> args(argv + 1, argv + argc);
   MachineOptions options;
@@ -204,6 +237,10 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   config.environment = host_environment();
   config.real_time = options.clock.empty() ? display != "headless" : options.clock == "real";
   if (!options.blaster.empty()) config.blaster = options.blaster == "none" ? "" : options.blaster;
+  if (!options.sound_card.empty() && !parse_sound_card(options.sound_card, config, error)) {
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    return 2;
+  }
   Machine machine(config);
   MachineScope scope(machine);
   machine.files().kill_after_writes = options.kill_after_writes;
@@ -229,6 +266,13 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     machine.set_front_end(&headless);
     headless.start(machine);
   }
+
+#ifdef ZEB_HAVE_WINDOW
+  // A person is listening: the window and the terminal play through SDL audio where a
+  // device exists, and are silent without a word where none does.
+  SdlAudioSink speakers;
+  if (display == "window" || display == "terminal") speakers.open(machine);
+#endif
 
   std::unique_ptr<WavCapture> capture;
   if (!options.audio_out.empty()) {
@@ -263,6 +307,9 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     reason = e.reason;
   }
   machine.audio().render_until(machine.now());
+#ifdef ZEB_HAVE_WINDOW
+  speakers.drain(500);  // the last sound plays out before the device closes
+#endif
   if (program.host_terminal_only) crt_reset();
   machine.front_end()->finish(machine, status, reason);
   if (capture) capture->close();

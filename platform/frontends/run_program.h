@@ -23,6 +23,7 @@ struct MachineOptions {
   std::string audio_out;
   std::string clock;    // real, virtual; empty: by front end
   std::string blaster;  // BLASTER when the host sets none; "none" for no variable
+  std::string sound_card;  // "A220 I5 D1" or "none"; empty: the default card
   long long kill_after_writes = -1;
   bool help = false, version = false;
 };
@@ -30,4 +31,8 @@ struct MachineOptions {
 // Takes the options off the front of argv; false and a message on a bad option.
 bool parse_machine_options(const char* program, std::vector<std::string>& args, MachineOptions& options,
                            std::string& error);
+struct MachineConfig;
+// The Sound Blaster of --sound-card ("A220 I5 D1": base port in hex, IRQ, 8-bit DMA
+// channel, in any order, each optional; or "none") into the machine's settings.
+bool parse_sound_card(const std::string& value, MachineConfig& config, std::string& error);
 int run_program(int argc, char** argv, const ProgramInfo& program);

@@ -30,35 +30,6 @@ int64_t mono_ns() {
   return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// What a signal handler needs to put the terminal back: plain data only.
-struct SavedTerminal {
-  int fd = -1;
-  bool saved = false;
-  termios mode{};
-  volatile sig_atomic_t on_screen = 0;
-} saved_terminal;
-
-const char RESTORE[] = "\033[0m\033[?25h\033>\033[?1049l";
-
-void restore_terminal_now() {
-  if (saved_terminal.fd < 0) return;
-  if (saved_terminal.on_screen) {
-    ssize_t ignored = ::write(saved_terminal.fd, RESTORE, sizeof RESTORE - 1);
-    (void)ignored;
-    saved_terminal.on_screen = 0;
-  }
-  if (saved_terminal.saved) tcsetattr(saved_terminal.fd, TCSAFLUSH, &saved_terminal.mode);
-}
-
-void on_fatal_signal(int sig) {
-  restore_terminal_now();
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-volatile sig_atomic_t size_changed = 1;
-void on_resize(int) { size_changed = 1; }
-
 // The icons of the program's font, as symbols a terminal has: a sound, a picture,
 // a 3D model, two cells each.
 const char* const ICONS[7] = {nullptr, "♪", "♫", "▣", "▤", "◢", "◣"};
@@ -72,36 +43,170 @@ int nearest_256(const uint8_t rgb6[3]) {
   return 16 + 36 * r + 6 * g + b;
 }
 
-}  // namespace
-
-std::string TerminalFrontEnd::cell_glyph(uint8_t c, bool program_font) {
-  if (program_font && c >= 1 && c <= 6) return ICONS[c];
-  std::string out;
-  append_utf8(out, CP437_GLYPHS[c]);
-  return out;
+// Formatting into a caller's buffer without allocation or stdio, so that a fatal
+// signal's handler can draw the last screen with the same code as a normal end.
+char* put_text(char* p, const char* s) {
+  while (*s) *p++ = *s++;
+  return p;
 }
 
-std::string TerminalFrontEnd::sgr(uint8_t attribute, TerminalColours colours) {
+char* put_number(char* p, int v) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+char* put_utf8(char* p, char32_t c) {
+  if (c < 0x80) {
+    *p++ = char(c);
+  } else if (c < 0x800) {
+    *p++ = char(0xC0 | (c >> 6));
+    *p++ = char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *p++ = char(0xE0 | (c >> 12));
+    *p++ = char(0x80 | ((c >> 6) & 0x3F));
+    *p++ = char(0x80 | (c & 0x3F));
+  } else {
+    *p++ = char(0xF0 | (c >> 18));
+    *p++ = char(0x80 | ((c >> 12) & 0x3F));
+    *p++ = char(0x80 | ((c >> 6) & 0x3F));
+    *p++ = char(0x80 | (c & 0x3F));
+  }
+  return p;
+}
+
+char* put_glyph(char* p, uint8_t c, bool program_font) {
+  if (program_font && c >= 1 && c <= 6) return put_text(p, ICONS[c]);
+  return put_utf8(p, CP437_GLYPHS[c]);
+}
+
+char* put_sgr(char* p, uint8_t attribute, TerminalColours colours) {
   const int fg = attribute & 0x0F, bg = (attribute >> 4) & 0x0F;  // bit 7: a bright background
-  char buffer[64];
   switch (colours) {
     case TerminalColours::TRUE_COLOUR: {
       const uint8_t* f = TEXT_PALETTE[fg];
       const uint8_t* b = TEXT_PALETTE[bg];
-      std::snprintf(buffer, sizeof buffer, "\033[0;38;2;%d;%d;%d;48;2;%d;%d;%dm", f[0] * 255 / 63, f[1] * 255 / 63,
-                    f[2] * 255 / 63, b[0] * 255 / 63, b[1] * 255 / 63, b[2] * 255 / 63);
-      break;
+      p = put_text(p, "\033[0;38;2;");
+      for (int i = 0; i < 3; ++i) {
+        p = put_number(p, f[i] * 255 / 63);
+        *p++ = ';';
+      }
+      p = put_text(p, "48;2;");
+      for (int i = 0; i < 3; ++i) {
+        p = put_number(p, b[i] * 255 / 63);
+        *p++ = i < 2 ? ';' : 'm';
+      }
+      return p;
     }
     case TerminalColours::PALETTE_256:
-      std::snprintf(buffer, sizeof buffer, "\033[0;38;5;%d;48;5;%dm", nearest_256(TEXT_PALETTE[fg]),
-                    nearest_256(TEXT_PALETTE[bg]));
-      break;
+      p = put_text(p, "\033[0;38;5;");
+      p = put_number(p, nearest_256(TEXT_PALETTE[fg]));
+      p = put_text(p, ";48;5;");
+      p = put_number(p, nearest_256(TEXT_PALETTE[bg]));
+      *p++ = 'm';
+      return p;
     case TerminalColours::BASIC_16:
-      std::snprintf(buffer, sizeof buffer, "\033[0;%d;%dm", fg < 8 ? 30 + VGA_TO_ANSI[fg] : 90 + VGA_TO_ANSI[fg - 8],
-                    bg < 8 ? 40 + VGA_TO_ANSI[bg] : 100 + VGA_TO_ANSI[bg - 8]);
       break;
   }
-  return buffer;
+  p = put_text(p, "\033[0;");
+  p = put_number(p, fg < 8 ? 30 + VGA_TO_ANSI[fg] : 90 + VGA_TO_ANSI[fg - 8]);
+  *p++ = ';';
+  p = put_number(p, bg < 8 ? 40 + VGA_TO_ANSI[bg] : 100 + VGA_TO_ANSI[bg - 8]);
+  *p++ = 'm';
+  return p;
+}
+
+// The last text screen as it stays on the terminal, the shell's prompt below it: the
+// rows down to the cursor's, that row up to the cursor. Each cell takes at most an
+// attribute change of 38 bytes and a glyph of 4.
+constexpr size_t LAST_SCREEN_BYTES = 80 * 25 * 42 + 25 * 8;
+char last_screen[LAST_SCREEN_BYTES];
+
+size_t format_last_screen(const uint8_t* text, const Vga& vga, TerminalColours colours, char* out) {
+  char* p = out;
+  const int last_row = vga.cursor_row < 25 ? vga.cursor_row : 24;
+  for (int row = 0; row <= last_row; ++row) {
+    int last_attr = -1;
+    const bool cursor_row = row == last_row;
+    const int end = cursor_row ? (vga.cursor_col < 80 ? vga.cursor_col : 80) : 80;
+    for (int col = 0; col < end; ++col) {
+      const uint8_t attr = text[(row * 80 + col) * 2 + 1];
+      if (attr != last_attr) {
+        p = put_sgr(p, attr, colours);
+        last_attr = attr;
+      }
+      p = put_glyph(p, text[(row * 80 + col) * 2], vga.user_font);
+    }
+    p = put_text(p, "\033[0m");
+    if (!cursor_row) p = put_text(p, "\r\n");
+  }
+  return size_t(p - out);
+}
+
+void write_all(int fd, const char* bytes, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, bytes, n);
+    if (w <= 0) return;
+    bytes += w;
+    n -= size_t(w);
+  }
+}
+
+// What a signal handler needs to put the terminal back and leave the last screen on
+// it: plain data only.
+struct SavedTerminal {
+  int fd = -1;
+  bool saved = false;
+  termios mode{};
+  volatile sig_atomic_t on_screen = 0;
+  const uint8_t* text = nullptr;  // the machine's text memory and VGA, while shown
+  const Vga* vga = nullptr;
+  TerminalColours colours = TerminalColours::BASIC_16;
+} saved_terminal;
+
+const char RESTORE[] = "\033[0m\033[?25h\033>\033[?1049l";
+
+// Back to the shell's screen; in text mode the last screen is written onto it, as at
+// a normal end. Every way out comes here: the end of the run, exit, a signal.
+void leave_screen_now() {
+  if (saved_terminal.fd < 0 || !saved_terminal.on_screen) return;
+  saved_terminal.on_screen = 0;
+  write_all(saved_terminal.fd, RESTORE, sizeof RESTORE - 1);
+  if (saved_terminal.text && saved_terminal.vga && saved_terminal.vga->mode == 0x03)
+    write_all(saved_terminal.fd, last_screen,
+              format_last_screen(saved_terminal.text, *saved_terminal.vga, saved_terminal.colours, last_screen));
+}
+
+void restore_terminal_now() {
+  if (saved_terminal.fd < 0) return;
+  leave_screen_now();
+  if (saved_terminal.saved) tcsetattr(saved_terminal.fd, TCSAFLUSH, &saved_terminal.mode);
+}
+
+void on_fatal_signal(int sig) {
+  restore_terminal_now();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+volatile sig_atomic_t size_changed = 1;
+void on_resize(int) { size_changed = 1; }
+
+}  // namespace
+
+std::string TerminalFrontEnd::cell_glyph(uint8_t c, bool program_font) {
+  char buffer[8];
+  return std::string(buffer, put_glyph(buffer, c, program_font));
+}
+
+std::string TerminalFrontEnd::sgr(uint8_t attribute, TerminalColours colours) {
+  char buffer[64];
+  return std::string(buffer, put_sgr(buffer, attribute, colours));
 }
 
 TerminalFrontEnd::TerminalFrontEnd(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
@@ -249,7 +354,10 @@ void TerminalFrontEnd::write_out(const std::string& s) {
   bytes_written_ += done;
 }
 
-void TerminalFrontEnd::enter_screen() {
+void TerminalFrontEnd::enter_screen(Machine& m) {
+  saved_terminal.text = m.text_memory();
+  saved_terminal.vga = &m.vga();
+  saved_terminal.colours = colours_;
   std::fflush(stdout);
   write_out("\033[?1049h\033=\033[?25l\033[2J");
   on_screen_ = true;
@@ -268,6 +376,15 @@ void TerminalFrontEnd::query_size() {
   left_ = too_small_ ? 0 : (cols_ - 80) / 2;
 }
 
+void TerminalFrontEnd::clear_terminal() {
+  std::string out = "\033[0m\033[2J";
+#ifdef ZEB_HAVE_CHAFA
+  // Kitty graphics stay above the cells until deleted.
+  if (picture_ && picture_->pixel_mode == CHAFA_PIXEL_MODE_KITTY) out += "\033_Ga=d\033\\";
+#endif
+  write_out(out);
+}
+
 void TerminalFrontEnd::draw_notice(const std::string& text) {
   write_out("\033[0m\033[2J\033[?25l\033[1;1H" + text);
 }
@@ -277,7 +394,7 @@ void TerminalFrontEnd::present(Machine& m) {
   const int64_t now = mono_ns();
   if (now - last_present_ns_ < 1'000'000'000 / 70) return;
   last_present_ns_ = now;
-  if (!on_screen_) enter_screen();
+  if (!on_screen_) enter_screen(m);
   if (size_changed) {
     size_changed = 0;
     query_size();
@@ -294,6 +411,13 @@ void TerminalFrontEnd::present(Machine& m) {
     return;
   }
   const Vga& vga = m.vga();
+  // A mode set starts the whole terminal anew: a picture may have covered more of it
+  // than the text screen does, and the text screen less than a picture.
+  if (vga.mode_sets != shown_mode_sets_) {
+    shown_mode_sets_ = vga.mode_sets;
+    clear_terminal();
+    shown_valid_ = false;
+  }
   if (vga.mode == 0x13) {
     draw_graphics(m);
     return;
@@ -351,35 +475,20 @@ void TerminalFrontEnd::pump(Machine& m) {
     bytes.append(buffer, size_t(n));
   }
   std::vector<Key> keys = bytes.empty() ? decoder_.idle(now_ms) : decoder_.feed(bytes, now_ms);
-  for (const Key& k : keys) m.type_key(k);
+  held_.take(keys);
+  held_.feed(m);
 }
 
 void TerminalFrontEnd::leave_screen(Machine* m) {
   if (!on_screen_) return;
-  write_out(RESTORE);
   on_screen_ = false;
-  saved_terminal.on_screen = 0;
-  if (!m || m->vga().mode != 0x03) return;
-  // Leave the last text screen on the terminal, the shell's prompt below it.
-  const uint8_t* text = m->text_memory();
-  const int last_row = m->vga().cursor_row;  // the cursor's row: the prompt comes there
-  std::string out;
-  for (int row = 0; row < 25 && row <= last_row; ++row) {
-    int last_attr = -1;
-    const bool cursor_row = row == last_row;
-    const int end = cursor_row ? m->vga().cursor_col : 80;
-    for (int col = 0; col < end; ++col) {
-      const uint8_t attr = text[(row * 80 + col) * 2 + 1];
-      if (attr != last_attr) {
-        out += sgr(attr, colours_);
-        last_attr = attr;
-      }
-      out += cell_glyph(text[(row * 80 + col) * 2], m->vga().user_font);
-    }
-    out += "\033[0m";
-    if (!cursor_row) out += "\r\n";
+  if (!m) {
+    saved_terminal.text = nullptr;
+    saved_terminal.vga = nullptr;
   }
-  write_out(out);
+  leave_screen_now();
+  saved_terminal.text = nullptr;
+  saved_terminal.vga = nullptr;
 }
 
 void TerminalFrontEnd::finish(Machine& m, int, const std::string& reason) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/frontends/held_keys.h"
 #include "platform/frontends/terminal_keys.h"
 
 enum class TerminalColours { TRUE_COLOUR, PALETTE_256, BASIC_16 };
@@ -39,10 +40,11 @@ class TerminalFrontEnd : public FrontEnd {
 
  private:
   void write_out(const std::string& s);
-  void enter_screen();
+  void enter_screen(Machine& machine);
   void leave_screen(Machine* machine);
   void draw_text(Machine& machine, bool full);
   void draw_notice(const std::string& text);
+  void clear_terminal();
   void draw_graphics(Machine& machine);
   void query_size();
 
@@ -50,9 +52,11 @@ class TerminalFrontEnd : public FrontEnd {
   bool started_ = false, on_screen_ = false;
   TerminalColours colours_ = TerminalColours::BASIC_16;
   TerminalKeyDecoder decoder_;
+  HeldKeys held_;  // read from the terminal, not yet in the BIOS buffer
   std::array<uint16_t, 80 * 25> shown_{};  // character | attribute << 8 as on screen
   bool shown_valid_ = false;
   uint8_t shown_mode_ = 0xFF;
+  uint64_t shown_mode_sets_ = 0;
   bool shown_font_ = false;
   int shown_cursor_ = -2;
   int rows_ = 25, cols_ = 80, top_ = 0, left_ = 0;

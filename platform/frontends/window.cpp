@@ -1,7 +1,11 @@
 #include "platform/frontends/window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <time.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,16 +23,82 @@ int64_t mono_ns() {
   return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-constexpr size_t AUDIO_QUEUE_LIMIT = AudioOut::RATE_HZ / 2;  // half a second at most
-
 bool keypad(SDL_Scancode s) { return s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_PERIOD; }
 
+// Whether something makes the window fullscreen when SDL asks for it. On X that is the
+// window manager (one that names itself on the root window, as EWMH managers do);
+// without one, SDL takes the window for fullscreen while the X server keeps its old
+// size, and every picture would be drawn for a size the window does not have. Xlib is
+// SDL's own, already loaded.
+bool fullscreen_by_window_system(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!x11) return true;
+  auto intern = reinterpret_cast<decltype(&XInternAtom)>(SDL_LoadFunction(x11, "XInternAtom"));
+  auto get_property = reinterpret_cast<decltype(&XGetWindowProperty)>(SDL_LoadFunction(x11, "XGetWindowProperty"));
+  auto x_free = reinterpret_cast<decltype(&XFree)>(SDL_LoadFunction(x11, "XFree"));
+  bool managed = true;
+  if (intern && get_property && x_free) {
+    Display* d = info.info.x11.display;
+    const Atom check = intern(d, "_NET_SUPPORTING_WM_CHECK", True);
+    managed = false;
+    if (check != None) {
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (get_property(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+              Success &&
+          data) {
+        managed = count == 1;
+        x_free(data);
+      }
+    }
+  }
+  SDL_UnloadObject(x11);
+  return managed;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
 }  // namespace
+
+PictureGeometry picture_geometry(int out_w, int out_h, int src_w, int src_h) {
+  PictureGeometry g;
+  // The largest 4:3 rectangle, in the middle.
+  if (int64_t(out_w) * 3 >= int64_t(out_h) * 4) {
+    g.h = out_h;
+    g.w = out_h * 4 / 3;
+  } else {
+    g.w = out_w;
+    g.h = out_w * 3 / 4;
+  }
+  g.w = std::max(g.w, 1);
+  g.h = std::max(g.h, 1);
+  g.x = (out_w - g.w) / 2;
+  g.y = (out_h - g.h) / 2;
+  const int scale = std::max(1, std::min(g.w / src_w, g.h / src_h));
+  g.scale_w = src_w * scale;
+  g.scale_h = src_h * scale;
+  return g;
+}
+
+void initial_window_size(int desktop_w, int desktop_h, int& w, int& h) {
+  // Nine tenths of the desktop at most, exactly 4:3.
+  const int unit = std::max(1, std::min(desktop_w * 9 / 10 / 4, desktop_h * 9 / 10 / 3));
+  w = unit * 4;
+  h = unit * 3;
+}
 
 WindowFrontEnd::WindowFrontEnd(std::string title) : title_(std::move(title)) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
-  if (audio_device_) SDL_CloseAudioDevice(audio_device_);
+  if (scaled_texture_) SDL_DestroyTexture(scaled_texture_);
   if (text_texture_) SDL_DestroyTexture(text_texture_);
   if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -36,19 +106,18 @@ WindowFrontEnd::~WindowFrontEnd() {
   if (window_) SDL_Quit();
 }
 
-bool WindowFrontEnd::start(Machine& machine) {
+bool WindowFrontEnd::start(Machine&) {
   // A window needs a display; without one SDL would pick a driver that shows nothing.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
   // Ctrl-C and other signals end the program as they would anywhere, not as a window close.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-  // The text screen at the largest whole multiple that leaves room on the desktop.
-  int scale = 1;
+  // A 4:3 window, as the VGA's monitor was, as large as leaves room on the desktop.
+  int width = 720, height = 540;
   SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
-    scale = std::max(1, std::min(desktop.w * 9 / 10 / TEXT_PIXELS_WIDE, desktop.h * 9 / 10 / TEXT_PIXELS_HIGH));
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, TEXT_PIXELS_WIDE * scale,
-                             TEXT_PIXELS_HIGH * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) initial_window_size(desktop.w, desktop.h, width, height);
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     SDL_Quit();
     return false;
@@ -56,55 +125,17 @@ bool WindowFrontEnd::start(Machine& machine) {
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return false;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // One streaming texture per mode, reused for every frame.
+  // One streaming texture per mode, reused for every frame, enlarged by whole
+  // multiples without smoothing.
   text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, TEXT_PIXELS_WIDE,
                                     TEXT_PIXELS_HIGH);
   graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+  if (!text_texture_ || !graphics_texture_) return false;
+  SDL_SetTextureScaleMode(text_texture_, SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(graphics_texture_, SDL_ScaleModeNearest);
   SDL_StopTextInput();
 
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{}, have{};
-    want.freq = int(AudioOut::RATE_HZ);
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;  // about 12 ms: low latency
-    want.callback = &WindowFrontEnd::audio_callback;
-    want.userdata = this;
-    // SDL converts to the device's own rate and format.
-    audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_device_) {
-      machine.audio().add_sink([this](const int16_t* s, size_t n) { queue_audio(s, n); });
-      SDL_PauseAudioDevice(audio_device_, 0);
-    }
-  }
   return true;
-}
-
-void WindowFrontEnd::queue_audio(const int16_t* samples, size_t count) {
-  std::lock_guard<std::mutex> lock(audio_mutex_);
-  if (audio_read_ > 0 && audio_read_ == audio_queue_.size()) {
-    audio_queue_.clear();
-    audio_read_ = 0;
-  }
-  audio_queue_.insert(audio_queue_.end(), samples, samples + count);
-  // Bounded: when the device falls behind, the oldest samples go.
-  if (audio_queue_.size() - audio_read_ > AUDIO_QUEUE_LIMIT) audio_read_ = audio_queue_.size() - AUDIO_QUEUE_LIMIT;
-}
-
-void WindowFrontEnd::audio_callback(void* self, uint8_t* stream, int length) {
-  auto* w = static_cast<WindowFrontEnd*>(self);
-  auto* out = reinterpret_cast<int16_t*>(stream);
-  const size_t wanted = size_t(length) / 2;
-  // Never blocks the audio thread for long; pads with silence.
-  std::unique_lock<std::mutex> lock(w->audio_mutex_, std::try_to_lock);
-  size_t n = 0;
-  if (lock.owns_lock()) {
-    n = std::min(wanted, w->audio_queue_.size() - w->audio_read_);
-    if (n) std::memcpy(out, w->audio_queue_.data() + w->audio_read_, n * 2);
-    w->audio_read_ += n;
-  }
-  std::fill(out + n, out + wanted, int16_t(0));
 }
 
 void WindowFrontEnd::handle_events(Machine& m) {
@@ -114,19 +145,18 @@ void WindowFrontEnd::handle_events(Machine& m) {
       case SDL_QUIT:
         if (!closing_) {
           closing_ = true;
-          m.type_key(Key{0x01, 0x1B});
+          held_.take(Key{0x01, 0x1B});
         }
         break;
       case SDL_WINDOWEVENT:
+        // Sizes come from the renderer at every present; any window event redraws.
         dirty_window_ = true;
         break;
       case SDL_KEYDOWN: {
         const SDL_Scancode sc = e.key.keysym.scancode;
         const uint16_t mod = e.key.keysym.mod;
         if ((mod & KMOD_ALT) && sc == SDL_SCANCODE_RETURN) {
-          fullscreen_ = !fullscreen_;
-          SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-          dirty_window_ = true;
+          toggle_fullscreen();
           break;
         }
         bool shift = (mod & KMOD_SHIFT) != 0;
@@ -134,13 +164,14 @@ void WindowFrontEnd::handle_events(Machine& m) {
         if (!keypad(sc) && (mod & KMOD_CAPS) && SDL_GetKeyFromScancode(sc) >= 'a' && SDL_GetKeyFromScancode(sc) <= 'z')
           shift = !shift;
         Key k;
-        if (pc_key_for_sdl(sc, shift, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, k)) m.type_key(k);
+        if (pc_key_for_sdl(sc, shift, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, k)) held_.take(k);
         break;
       }
       default:
         break;
     }
   }
+  held_.feed(m);
 }
 
 void WindowFrontEnd::pump(Machine& m) {
@@ -168,7 +199,17 @@ void WindowFrontEnd::present(Machine& m, bool force) {
   if (!force && now - last_present_ns_ < 1'000'000'000 / 70) return;
   const Vga& vga = m.vga();
   SDL_Texture* texture = nullptr;
-  bool changed = dirty_window_ || force || vga.mode != shown_mode_;
+  // The size the renderer really draws at now: a resize or a fullscreen toggle
+  // changes it, and so do the moves between them, whatever events came.
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+  const bool resized = w != output_w_ || h != output_h_;
+  if (resized) {
+    output_w_ = w;
+    output_h_ = h;
+    SDL_RenderSetViewport(renderer_, nullptr);
+  }
+  bool changed = dirty_window_ || resized || force || vga.mode != shown_mode_;
   if (vga.mode == 0x13) {
     const uint8_t* frame = m.graphics_memory();
     if (changed || vga.changes != shown_changes_ || shown_frame_.size() != 64000 ||
@@ -198,21 +239,17 @@ void WindowFrontEnd::present(Machine& m, bool force) {
   dirty_window_ = false;
   last_present_ns_ = now;
 
-  // A 4:3 picture, as big as fits; whole multiples of the VGA's pixels where they fit.
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const int src_w = vga.mode == 0x13 ? 320 : TEXT_PIXELS_WIDE, src_h = vga.mode == 0x13 ? 240 : TEXT_PIXELS_HIGH;
-  int scale = std::min(w / src_w, h / src_h);
-  SDL_Rect dst;
-  if (scale >= 1) {
-    dst.w = src_w * scale;
-    dst.h = src_h * scale;
-  } else {
-    dst.w = std::min(w, h * src_w / src_h);
-    dst.h = std::min(h, w * src_h / src_w);
+  const int src_w = vga.mode == 0x13 ? 320 : TEXT_PIXELS_WIDE, src_h = vga.mode == 0x13 ? 200 : TEXT_PIXELS_HIGH;
+  const PictureGeometry g = picture_geometry(w, h, src_w, src_h);
+  const SDL_Rect dst{g.x, g.y, g.w, g.h};
+  // Whole multiples first, sharp; then one smooth step to the final size. Without
+  // render targets the picture is stretched in one step.
+  SDL_Texture* sharp = g.scale_w == g.w && g.scale_h == g.h ? nullptr : scaled_texture(g.scale_w, g.scale_h);
+  if (sharp && SDL_SetRenderTarget(renderer_, sharp) == 0) {
+    SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+    texture = sharp;
   }
-  dst.x = (w - dst.w) / 2;
-  dst.y = (h - dst.h) / 2;
+  SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture, nullptr, &dst);
@@ -220,17 +257,41 @@ void WindowFrontEnd::present(Machine& m, bool force) {
   ++presents_;
 }
 
-void WindowFrontEnd::finish(Machine& m, int, const std::string& reason) {
-  if (window_) {
-    m.audio().render_until(m.now());
-    // Let the last sound play out before the device closes.
-    for (int i = 0; i < 50 && audio_device_; ++i) {
-      {
-        std::lock_guard<std::mutex> lock(audio_mutex_);
-        if (audio_read_ >= audio_queue_.size()) break;
-      }
-      SDL_Delay(10);
-    }
+void WindowFrontEnd::toggle_fullscreen() {
+  fullscreen_ = !fullscreen_;
+  dirty_window_ = true;
+  if (fullscreen_) own_fullscreen_ = !fullscreen_by_window_system(window_);
+  if (!own_fullscreen_) {
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
   }
+  // Fullscreen by hand: a borderless window over the whole display, and back.
+  if (fullscreen_) {
+    SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+    SDL_Rect bounds{0, 0, windowed_w_, windowed_h_};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  } else {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+    SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+  }
+  SDL_RaiseWindow(window_);
+}
+
+SDL_Texture* WindowFrontEnd::scaled_texture(int w, int h) {
+  if (scaled_texture_ && scaled_w_ == w && scaled_h_ == h) return scaled_texture_;
+  if (scaled_texture_) SDL_DestroyTexture(scaled_texture_);
+  scaled_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (scaled_texture_) SDL_SetTextureScaleMode(scaled_texture_, SDL_ScaleModeLinear);
+  scaled_w_ = w;
+  scaled_h_ = h;
+  return scaled_texture_;
+}
+
+void WindowFrontEnd::finish(Machine&, int, const std::string& reason) {
   if (!reason.empty()) std::fprintf(stderr, "machine: %s\n", reason.c_str());
 }

@@ -220,7 +220,9 @@ TEST_F(StartUp, MainRunsToANormalEnd) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(exit_status, -1);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(out.substr(out.size() - 21), "\n\n  Initialising...\n\n");
+  // The sound card's set-up follows the banner: BLASTER's line end and NUL, the card.
+  const std::string sound("\n\0\nSound Blaster enabled\nSound Blaster reset successful\n", 56);
+  EXPECT_EQ(out.substr(out.size() - 21 - sound.size()), "\n\n  Initialising...\n\n" + sound);
   EXPECT_TRUE(m.keyboard().empty());
   EXPECT_EQ(m.console.pending_scan, -1);
   EXPECT_EQ(resource_pack.resource_loaded, 0);

@@ -204,6 +204,67 @@ TEST_F(TextScreens, ReadWordEchoesIntoTheDialogBox) {
   EXPECT_EQ(screen_row(m, 17).substr(0, 20), "qName: maps/e1m1.bsp");
 }
 
+// Types keys one at a time as the program waits, noting where the cursor stood.
+struct KeyTyper : FrontEnd {
+  std::vector<Key> rest;
+  std::vector<std::pair<int, int>> cursor_at_waits;  // (row, column), 1-based
+  void input_wanted(Machine& mm) override {
+    cursor_at_waits.push_back({mm.vga().cursor_row + 1, mm.vga().cursor_col + 1});
+    if (rest.empty()) return;
+    mm.type_key(rest.front());
+    rest.erase(rest.begin());
+  }
+  bool input_exhausted() const override { return rest.empty(); }
+  void type(const std::string& text) {
+    for (char c : text) {
+      Key k;
+      key_for_character(uint8_t(c), k);
+      rest.push_back(k);
+    }
+  }
+};
+
+TEST_F(TextScreens, ReadWordEditsOnlyWhatWasTypedAndShowsWhatItStores) {
+  write_test_support_files();
+  open_dialog();
+  cputs("\r\n:");  // the prompt ends at column 3 of row 18
+  const std::string row18_before = screen_row(m, 18);
+  KeyTyper typer;
+  // Empty Enters and leading blanks: the cursor stays behind the prompt.
+  typer.type("\r\r \t\b\b");
+  typer.rest.push_back(Key{0x01, 0x1B});
+  m.set_front_end(&typer);
+  char word[256];
+  EXPECT_EQ(read_word(word), 0);  // Esc
+  EXPECT_STREQ(word, "");
+  for (const auto& at : typer.cursor_at_waits) EXPECT_EQ(at, std::make_pair(18, 3));
+  EXPECT_EQ(screen_row(m, 18), row18_before);
+
+  // A word over two rows of the window (it wraps at column 79), erased back across the
+  // edge: the echo goes with every character, and no further than the prompt.
+  typer.cursor_at_waits.clear();
+  typer.type(std::string(100, 'w') + std::string(30, '\b') + "e" + std::string(80, '\b') + "xy\r");
+  EXPECT_EQ(read_word(word), 1);
+  EXPECT_EQ(std::string(word), "xy");
+  EXPECT_EQ(screen_row(m, 18).substr(0, 4), row18_before.substr(0, 2) + "xy");
+  EXPECT_EQ(screen_row(m, 18).substr(4, 75), std::string(75, ' '));
+  EXPECT_EQ(screen_row(m, 19).substr(1, 23), std::string(23, ' '));  // the wrapped part, erased
+  EXPECT_EQ(screen_row(m, 19).substr(24, 55), std::string(55, 'D'));
+  // After the 100th character the cursor had wrapped to row 19, column 25.
+  EXPECT_EQ(typer.cursor_at_waits[100], std::make_pair(19, 25));
+
+  // Past the maximum nothing is taken or echoed; a Backspace then erases the 255th.
+  open_dialog();
+  typer.cursor_at_waits.clear();
+  typer.type(std::string(255, 'a') + "bbbb\bZ\r");
+  EXPECT_EQ(read_word(word), 1);
+  EXPECT_EQ(std::string(word), std::string(254, 'a') + "Z");
+  std::string echoed;
+  for (int r = 17; r <= 21; ++r) echoed += screen_row(m, r).substr(1, 78);
+  EXPECT_EQ(echoed.substr(0, 255), std::string(254, 'a') + "Z");
+  EXPECT_EQ(echoed.substr(255), std::string(echoed.size() - 255, 'D'));
+}
+
 TEST_F(TextScreens, EndScreenClosesThePackAndLeavesTheCursorAtRow25Column1) {
   write_test_support_files();
   write_file("p.pak", pack_bytes({{"a.wav", "xyz"}}));

@@ -94,9 +94,11 @@ class Workspace {
     ASSERT_EQ(load_pack(name).status, -1);
   }
   // Types `script` from now on (key script syntax); dumps go to the directory.
-  void keys(const std::string& script) {
+  void keys(const std::string& script) { keys(key_script(script)); }
+  // Keys that no script token names (control codes) as items.
+  void keys(std::vector<ScriptItem> items) {
     std::filesystem::create_directories(dir.file("dumps"));
-    front = std::make_unique<HeadlessFrontEnd>(key_script(script), dir.file("dumps"), false);
+    front = std::make_unique<HeadlessFrontEnd>(std::move(items), dir.file("dumps"), false);
     m.set_front_end(front.get());
     front->start(m);
   }

@@ -9,7 +9,7 @@ namespace {
 TEST(PortBus, UnknownPortsReadFFAndIgnoreWrites) {
   Machine m;
   MachineScope s(m);
-  for (uint16_t port : {0x0000, 0x0300, 0x22E, 0xFFFF}) {
+  for (uint16_t port : {0x0010, 0x0300, 0x22F, 0xFFFF}) {  // 00h and 22Eh are the DMA's and the card's
     outp(port, 0x12);
     EXPECT_EQ(inp(port), 0xFF) << port;
   }
@@ -70,12 +70,12 @@ TEST(Retrace, HundredsOfWaitsTakeNoRealTime) {
   EXPECT_GE(m.frames(), 699u);
 }
 
-// A device for the tests: a write to its port raises its IRQ line.
+// A device for the tests: a write to its port pulses its IRQ line.
 class IrqDevice : public PortDevice {
  public:
   IrqDevice(Machine& m, int irq) : m_(m), irq_(irq) {}
   uint8_t read_port(uint16_t) override { return 0; }
-  void write_port(uint16_t, uint8_t) override { m_.pic().raise(irq_); }
+  void write_port(uint16_t, uint8_t) override { m_.pic().pulse(irq_); }
 
  private:
   Machine& m_;

@@ -283,7 +283,7 @@ TEST(Environment, IsGivenNotTakenFromTheHost) {
       {{}, "A220 I5 D1 T3", "A220 I5 D1 T3"},                              // the card's own
       {{{"BLASTER", "A280 I10 D5"}}, "A220 I5 D1 T3", "A280 I10 D5"},      // given wins
       {{}, "", nullptr},                                                   // --blaster=none
-      {{{"PATH", "C:\DOS"}}, "A220 I5 D1 T3", "A220 I5 D1 T3"},
+      {{{"PATH", "C:\\DOS"}}, "A220 I5 D1 T3", "A220 I5 D1 T3"},
   };
   for (const Case& c : cases) {
     MachineConfig config;

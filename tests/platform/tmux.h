@@ -31,12 +31,18 @@ class Tmux {
   Tmux& operator=(const Tmux&) = delete;
   static bool available() { return shell("command -v tmux").find("tmux") != std::string::npos; }
   std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null"; }
-  // A shell with a short prompt in a 100x32 terminal, in `dir`.
-  void start(const std::string& dir) {
-    shell(tmux() + " new-session -d -s t -x 100 -y 32 -c " + dir + " '" + env_without_machine_variables() +
+  // A shell with a short prompt in a terminal of `cols` x `rows` (100x32), in `dir`.
+  void start(const std::string& dir, int cols = 100, int rows = 32) {
+    shell(tmux() + " new-session -d -s t -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " + dir +
+          " '" + env_without_machine_variables() +
           " TERM=xterm-256color PS1=\"$ \" sh'");
   }
   void keys(const std::string& k) { shell(tmux() + " send-keys -t t " + k); }
+  // Pastes `text` (no single quotes) at once, as a terminal's paste does.
+  void paste(const std::string& text) {
+    shell(tmux() + " set-buffer -- '" + text + "'");
+    shell(tmux() + " paste-buffer -t t");
+  }
   std::string screen() { return shell(tmux() + " capture-pane -p -t t"); }
   // Waits until the screen shows `text`; gives the screen.
   std::string wait_for(const std::string& text, int timeout_ms = 5000) {

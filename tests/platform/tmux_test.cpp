@@ -62,11 +62,17 @@ TEST(TerminalInTmux, InterruptRestoresTheTerminal) {
   t.start(dir.path());
   t.keys(std::string("'") + MACHINE_DEMO_BINARY + " --display=terminal; echo status=$?' Enter");
   ASSERT_NE(t.wait_for("keys:").find("keys:"), std::string::npos);
+  t.keys("a b c");
+  ASSERT_NE(t.wait_for("abc").find("abc"), std::string::npos);
   t.keys("C-c");  // the shell drops the rest of the command line
   t.keys("'echo back-$((1+1))' Enter");
   std::string s;
   s = t.wait_for("back-2");
   EXPECT_NE(s.find("echo back-$((1+1))"), std::string::npos) << s;
+  // The last screen stays above the prompt, as after a normal end.
+  EXPECT_NE(s.find("keys:"), std::string::npos) << s;
+  EXPECT_NE(s.find("abc"), std::string::npos) << s;
+  EXPECT_LT(s.find("abc"), s.find("echo back-")) << s;
 }
 
 }  // namespace

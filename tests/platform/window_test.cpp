@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
 #include "platform/cp437.h"
+#include "platform/frontends/window.h"
 #include "platform/frontends/window_keys.h"
 #include "platform/machine.h"
 #include "platform/frontends/screen_render.h"
@@ -36,17 +38,34 @@ class VirtualDisplay {
     for (int i = 0; i < 100 && !ready(); ++i) sleep_ms(50);
   }
   ~VirtualDisplay() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
+    for (pid_t pid : {wm_pid_, pid_})
+      if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+      }
+  }
+  // A window manager on the display (openbox); false when it cannot start.
+  bool start_window_manager() {
+    wm_pid_ = ::fork();
+    if (wm_pid_ == 0) {
+      ::setenv("DISPLAY", name_.c_str(), 1);
+      ::execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
+      ::_exit(127);
     }
+    // It has taken the display once the root window names its check window.
+    for (int i = 0; i < 100; ++i) {
+      if (shell("DISPLAY=" + name_ + " xprop -root _NET_SUPPORTING_WM_CHECK", true).find("window id") != std::string::npos)
+        return true;
+      sleep_ms(50);
+    }
+    return false;
   }
   bool ready() const { return shell("DISPLAY=" + name_ + " xdpyinfo | head -1", true).find("name") != std::string::npos; }
   const std::string& name() const { return name_; }
 
  private:
   std::string name_;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1, wm_pid_ = -1;
 };
 
 struct Image {
@@ -98,11 +117,86 @@ std::vector<uint8_t> stored_png_pixels(const std::string& png, int width, int he
   return rgb;
 }
 
+// The headless dumps as RGB pictures: a text dump drawn with the ROM font (cursor
+// aside), a picture dump as it is.
+Image text_dump_picture(const std::string& dump) {
+  Machine m;
+  const std::string txt = read_file(dump + ".txt"), attr = read_file(dump + ".attr");
+  size_t t = 0;
+  for (int cell = 0; cell < 2000; ++cell) {
+    if (txt[t] == '\n') ++t;
+    const int code = cp437_from_unicode(utf8_next(txt.data(), txt.size(), t));
+    m.text_memory()[cell * 2] = uint8_t(code);
+    const size_t a = size_t(cell / 80) * 161 + size_t(cell % 80) * 2;
+    m.text_memory()[cell * 2 + 1] = uint8_t(std::stoi(attr.substr(a, 2), nullptr, 16));
+  }
+  std::vector<uint32_t> pixels;
+  render_text_xrgb(m, false, pixels);
+  Image img{TEXT_PIXELS_WIDE, TEXT_PIXELS_HIGH, {}};
+  for (uint32_t p : pixels) img.rgb.insert(img.rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+  return img;
+}
+
+std::string typed_script(const std::string& text) { return "\"" + text + "\""; }
+
+Image picture_dump(const std::string& dump) { return Image{320, 200, stored_png_pixels(read_file(dump + ".png"), 320, 200)}; }
+
+// How far a screenshot is from `expected` drawn over the largest 4:3 rectangle in its
+// middle, black around it. Enlarging and smoothing mix the two nearest source pixels
+// across and down only, so each pixel of the rectangle must lie, channel by channel,
+// within their colours (exactly their colour where the four are one).
+struct Comparison {
+  int wrong_inside = 0, lit_outside = 0;
+  int rect_w = 0, rect_h = 0;
+};
+
+Comparison compare_4_3(const Image& shot, const Image& expected) {
+  Comparison c;
+  int rw = shot.width, rh = shot.width * 3 / 4;
+  if (rh > shot.height) {
+    rh = shot.height;
+    rw = shot.height * 4 / 3;
+  }
+  c.rect_w = rw;
+  c.rect_h = rh;
+  const int rx = (shot.width - rw) / 2, ry = (shot.height - rh) / 2;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const uint8_t* got = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+      // A pixel or two of rounding at the rectangle's edges.
+      const bool inside = x >= rx + 1 && x < rx + rw - 1 && y >= ry + 1 && y < ry + rh - 1;
+      const bool outside = x < rx - 1 || x > rx + rw || y < ry - 1 || y > ry + rh;
+      if (outside) {
+        c.lit_outside += (got[0] | got[1] | got[2]) != 0;
+        continue;
+      }
+      if (!inside) continue;
+      // The two source pixels nearest the place shown, across and down.
+      const int sx = std::clamp(int(std::floor((x - rx + 0.5) * expected.width / rw - 0.5)), 0, expected.width - 1);
+      const int sy = std::clamp(int(std::floor((y - ry + 0.5) * expected.height / rh - 0.5)), 0, expected.height - 1);
+      bool ok = true;
+      for (int ch = 0; ch < 3 && ok; ++ch) {
+        int lo = 255, hi = 0;
+        for (int dy = 0; dy <= 1; ++dy)
+          for (int dx = 0; dx <= 1; ++dx) {
+            const int ex = std::min(sx + dx, expected.width - 1), ey = std::min(sy + dy, expected.height - 1);
+            const int v = expected.rgb[(size_t(ey) * size_t(expected.width) + size_t(ex)) * 3 + size_t(ch)];
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+          }
+        ok = got[ch] >= lo - 4 && got[ch] <= hi + 4;
+      }
+      c.wrong_inside += !ok;
+    }
+  return c;
+}
+
+// The program in a window on a virtual X server.
 class WindowRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have("Xvfb") || !have("xdotool") || !have("xwd") || !have("xwdtopnm") || !have("xdpyinfo"))
-      GTEST_SKIP() << "Xvfb, xdotool, xwd, xdpyinfo or netpbm is not installed";
+    if (!have("Xvfb") || !have("xdotool") || !have("xwd") || !have("xwdtopnm") || !have("xdpyinfo") || !have("xwininfo"))
+      GTEST_SKIP() << "Xvfb, xdotool, xwd, xdpyinfo, xwininfo or netpbm is not installed";
     display_ = std::make_unique<VirtualDisplay>();
     if (!display_->ready()) GTEST_SKIP() << "Xvfb cannot start here";
   }
@@ -122,29 +216,55 @@ class WindowRun : public ::testing::Test {
       window_ = shell("DISPLAY=" + display_->name() + " xdotool search --name machine_demo | head -1", true);
       while (!window_.empty() && std::isspace(static_cast<unsigned char>(window_.back()))) window_.pop_back();
     }
+    sleep_ms(500);  // mapped and drawn (a window manager places it first)
   }
   void keys(const std::string& k) {
     shell("DISPLAY=" + display_->name() + " xdotool key --delay 30 --window " + window_ + " " + k, true);
-    sleep_ms(300);
+    sleep_ms(400);
+  }
+  void resize(int w, int h) {
+    shell("DISPLAY=" + display_->name() + " xdotool windowsize " + window_ + " " + std::to_string(w) + " " +
+              std::to_string(h),
+          true);
+    sleep_ms(600);
+  }
+  // The window's inside on the screen, as the X server says.
+  bool geometry(int& x, int& y, int& w, int& h) {
+    const std::string info = shell("DISPLAY=" + display_->name() + " xwininfo -id " + window_, true);
+    auto field = [&](const char* name) {
+      const size_t at = info.find(name);
+      return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
+    };
+    x = field("Absolute upper-left X:");
+    y = field("Absolute upper-left Y:");
+    w = field("Width:");
+    h = field("Height:");
+    return x >= 0 && y >= 0 && w > 0 && h > 0;
   }
   // The window's part of the whole screen (a window of its own may read back black
   // where the renderer draws through OpenGL).
   Image screenshot() {
-    const std::string geometry = shell("DISPLAY=" + display_->name() + " xdotool getwindowgeometry --shell " + window_, true);
-    auto field = [&](const char* name) {
-      const size_t at = geometry.find(std::string(name) + "=");
-      return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + std::strlen(name) + 1);
-    };
-    const int x = field("X"), y = field("Y"), w = field("WIDTH"), h = field("HEIGHT");
+    int x, y, w, h;
+    if (!geometry(x, y, w, h)) return Image{};
     const Image root = parse_ppm(shell("DISPLAY=" + display_->name() + " xwd -silent -root | xwdtopnm | pnmdepth 255", true));
     Image img;
-    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > root.width || y + h > root.height) return img;
+    if (x + w > root.width || y + h > root.height) return img;
     img.width = w;
     img.height = h;
     for (int row = 0; row < h; ++row)
       img.rgb.insert(img.rgb.end(), root.rgb.begin() + long((size_t(y + row) * root.width + size_t(x)) * 3),
                      root.rgb.begin() + long((size_t(y + row) * root.width + size_t(x + w)) * 3));
     return img;
+  }
+  // The screenshot shows `expected` over the largest 4:3 rectangle of the window's
+  // real size; `spare` wrong pixels allowed (a blinking cursor's cell).
+  void expect_shows(const Image& expected, int spare, const char* when) {
+    SCOPED_TRACE(when);
+    const Image shot = screenshot();
+    ASSERT_GT(shot.width, 0) << "no screenshot";
+    const Comparison c = compare_4_3(shot, expected);
+    EXPECT_EQ(c.lit_outside, 0) << shot.width << "x" << shot.height;
+    EXPECT_LE(c.wrong_inside, spare) << shot.width << "x" << shot.height << ", of " << c.rect_w * c.rect_h;
   }
   int wait_exit() {
     int st = 0;
@@ -170,63 +290,130 @@ class WindowRun : public ::testing::Test {
   std::string window_;
 };
 
-TEST_F(WindowRun, TextAndGraphicsLookLikeTheHeadlessDumps) {
+// Without a window manager, and with one (openbox).
+class WindowSizes : public WindowRun, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    WindowRun::SetUp();
+    if (IsSkipped() || HasFatalFailure() || !GetParam()) return;
+    if (!have("openbox") || !have("xprop")) GTEST_SKIP() << "openbox or xprop is not installed";
+    ASSERT_TRUE(display_->start_window_manager()) << "openbox did not start";
+  }
+};
+
+TEST_P(WindowSizes, TextAndPicturesFillTheLargest4To3RectangleAtEverySize) {
   // The same keys headless first.
-  write_file("keys.txt", "a b c Up dump=text F5 dump=picture x Esc");
+  write_file("keys.txt", "a b c Up dump=text F5 dump=picture x d e f dump=text2 F5 x g h dump=text3 Esc");
   const RunResult headless = run_binary(MACHINE_DEMO_BINARY, {"--display=headless", "--keys=keys.txt", "--dump-dir=d"});
   ASSERT_EQ(headless.status, 0) << headless.err;
+  const Image text = text_dump_picture("d/text"), text2 = text_dump_picture("d/text2"),
+              text3 = text_dump_picture("d/text3"), picture = picture_dump("d/picture");
 
   start();
   ASSERT_FALSE(window_.empty()) << "no window appeared";
-  keys("a b c Up");
-  Image shot = screenshot();
-  ASSERT_EQ(shot.width, TEXT_PIXELS_WIDE);
-  ASSERT_EQ(shot.height, TEXT_PIXELS_HIGH);
-  // The expected picture: the dumped cells drawn with the ROM font, cursor aside.
-  Machine m;
-  const std::string txt = read_file("d/text.txt"), attr = read_file("d/text.attr");
-  size_t t = 0;
-  for (int cell = 0; cell < 2000; ++cell) {
-    if (txt[t] == '\n') ++t;
-    const int code = cp437_from_unicode(utf8_next(txt.data(), txt.size(), t));
-    m.text_memory()[cell * 2] = uint8_t(code);
-    const size_t a = size_t(cell / 80) * 161 + size_t(cell % 80) * 2;
-    m.text_memory()[cell * 2 + 1] = uint8_t(std::stoi(attr.substr(a, 2), nullptr, 16));
-  }
-  std::vector<uint32_t> pixels;
-  render_text_xrgb(m, false, pixels);
-  std::vector<uint8_t> expected;
-  for (uint32_t p : pixels) expected.insert(expected.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-  int differing_cells = 0;
-  for (int cell = 0; cell < 2000; ++cell) {
-    bool differs = false;
-    for (int line = 0; line < 16 && !differs; ++line)
-      for (int x = 0; x < 9 && !differs; ++x) {
-        const size_t p = (size_t((cell / 80) * 16 + line) * TEXT_PIXELS_WIDE + size_t((cell % 80) * 9 + x)) * 3;
-        differs = std::memcmp(&shot.rgb[p], &expected[p], 3) != 0;
-      }
-    differing_cells += differs;
-  }
-  EXPECT_LE(differing_cells, 1);  // at most the blinking cursor's cell
+  // It opens at 4:3, on the 1024x768 desktop.
+  int x, y, w, h;
+  ASSERT_TRUE(geometry(x, y, w, h));
+  EXPECT_EQ(w * 3, h * 4) << w << "x" << h;
+  EXPECT_LE(w, 1024);
+  EXPECT_LE(h, 768);
+  EXPECT_GT(w, 720);
+  // A cell of the text screen in the window: the cursor may blink.
+  auto cursor_cell = [&]() {
+    int cx, cy, cw, ch;
+    geometry(cx, cy, cw, ch);
+    const int rw = std::min(cw, ch * 4 / 3), rh = std::min(ch, cw * 3 / 4);
+    return (9 * rw / 720 + 2) * (16 * rh / 400 + 2);
+  };
 
+  keys("a b c Up");
+  expect_shows(text, cursor_cell(), "text in the window as it opens");
   keys("F5");
-  shot = screenshot();
-  const std::vector<uint8_t> frame = stored_png_pixels(read_file("d/picture.png"), 320, 200);
-  // 320x200 stretched to 4:3 (320x240) in the middle of the 720x400 window.
-  int wrong = 0;
-  for (int y = 0; y < 240; ++y)
-    for (int x = 0; x < 320; ++x) {
-      const uint8_t* got = &shot.rgb[(size_t(80 + y) * 720 + size_t(200 + x)) * 3];
-      bool ok = false;
-      for (int dy = -1; dy <= 1 && !ok; ++dy) {
-        const int sy = std::clamp(y * 200 / 240 + dy, 0, 199);
-        ok = std::memcmp(got, &frame[(size_t(sy) * 320 + size_t(x)) * 3], 3) == 0;
-      }
-      wrong += !ok;
-    }
-  EXPECT_EQ(wrong, 0);
-  keys("x Escape");
+  expect_shows(picture, 0, "picture in the window as it opens");
+  keys("alt+Return");
+  sleep_ms(400);
+  ASSERT_TRUE(geometry(x, y, w, h));
+  EXPECT_EQ(w, 1024) << "not fullscreen";
+  EXPECT_EQ(h, 768) << "not fullscreen";
+  expect_shows(picture, 0, "picture in fullscreen");
+  keys("x d e f");
+  expect_shows(text2, cursor_cell(), "text in fullscreen");
+  keys("alt+Return");
+  sleep_ms(400);
+  ASSERT_TRUE(geometry(x, y, w, h));
+  EXPECT_LT(w, 1024) << "still fullscreen";
+  expect_shows(text2, cursor_cell(), "text after Alt+Enter twice");
+  keys("F5");
+  expect_shows(picture, 0, "picture after Alt+Enter twice");
+  resize(800, 450);
+  ASSERT_TRUE(geometry(x, y, w, h));
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 450);
+  expect_shows(picture, 0, "picture after a resize to 800x450");
+  keys("x g h");
+  expect_shows(text3, cursor_cell(), "text after a resize to 800x450");
+  keys("Escape");
   EXPECT_EQ(wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, WindowSizes, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Openbox") : std::string("NoWindowManager");
+                         });
+
+TEST_F(WindowRun, ABurstOfKeysArrivesWhole) {
+  // Far more keys than the BIOS buffer's 15, faster than the program takes them.
+  const std::string burst = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+  write_file("keys.txt", typed_script(burst) + " dump=text Esc");
+  const RunResult headless = run_binary(MACHINE_DEMO_BINARY, {"--display=headless", "--keys=keys.txt", "--dump-dir=d"});
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  start();
+  ASSERT_FALSE(window_.empty()) << "no window appeared";
+  // Typed while the program is stopped, the keys all wait in its event queue at once.
+  sleep_ms(300);
+  ::kill(pid_, SIGSTOP);
+  shell("DISPLAY=" + display_->name() + " xdotool type --delay 0 --window " + window_ + " " + burst, true);
+  ::kill(pid_, SIGCONT);
+  sleep_ms(800);
+  const Image shot = screenshot();
+  ASSERT_GT(shot.width, 0);
+  const Comparison c = compare_4_3(shot, text_dump_picture("d/text"));
+  const int cell = (9 * c.rect_w / 720 + 2) * (16 * c.rect_h / 400 + 2);  // the cursor's
+  EXPECT_LE(c.wrong_inside, cell);
+  keys("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+}
+
+TEST(WindowGeometry, TheLargest4To3RectangleAndTheWholeMultipleBelowIt) {
+  const struct {
+    int out_w, out_h, src_w, src_h;
+    PictureGeometry want;
+  } cases[] = {
+      // The fullscreen of 1280x1024: 1280x960 in the middle; text once, mode 13h four times.
+      {1280, 1024, 720, 400, {0, 32, 1280, 960, 720, 400}},
+      {1280, 1024, 320, 200, {0, 32, 1280, 960, 1280, 800}},
+      {1920, 1080, 720, 400, {240, 0, 1440, 1080, 1440, 800}},
+      {800, 450, 320, 200, {100, 0, 600, 450, 320, 200}},
+      {920, 690, 320, 200, {0, 0, 920, 690, 640, 400}},
+      {300, 200, 720, 400, {17, 0, 266, 200, 720, 400}},  // smaller than the VGA: one smooth step down
+  };
+  for (const auto& c : cases) {
+    const PictureGeometry g = picture_geometry(c.out_w, c.out_h, c.src_w, c.src_h);
+    SCOPED_TRACE(std::to_string(c.out_w) + "x" + std::to_string(c.out_h) + " from " + std::to_string(c.src_w));
+    EXPECT_EQ(g.x, c.want.x);
+    EXPECT_EQ(g.y, c.want.y);
+    EXPECT_EQ(g.w, c.want.w);
+    EXPECT_EQ(g.h, c.want.h);
+    EXPECT_EQ(g.scale_w, c.want.scale_w);
+    EXPECT_EQ(g.scale_h, c.want.scale_h);
+  }
+  int w = 0, h = 0;
+  initial_window_size(1024, 768, w, h);
+  EXPECT_EQ(w, 920);
+  EXPECT_EQ(h, 690);
+  initial_window_size(1920, 1080, w, h);
+  EXPECT_EQ(w, 1296);
+  EXPECT_EQ(h, 972);
 }
 
 TEST_F(WindowRun, BeepReachesTheAudioDevice) {

@@ -16,6 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the sound card's set-up prints with the machine's own BLASTER: the line end and
+// NUL of reading it, then the card and its reset.
+const std::string SOUND_LINES("\n\0\nSound Blaster enabled\nSound Blaster reset successful\n", 56);
+
 struct ZebRun {
   int status;
   std::string out, err;
@@ -91,7 +95,7 @@ TEST(StartUpSession, AcceptingCreatesTheOneEntryPack) {
   TempDir dir;
   const ZebRun r = run_zeb({"new.pak"}, "a Y Space Esc\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(ends_with(r.out, "  Initialising...\n\n" + QUESTION)) << r.out;
+  EXPECT_TRUE(ends_with(r.out, "  Initialising...\n\n" + QUESTION + SOUND_LINES)) << r.out;
   const std::string made = read_file("new.pak");
   ASSERT_EQ(made.size(), 4076u);
   EXPECT_EQ(made.substr(0, 12), expected_new_pack(std::string(4000, '\0')).substr(0, 12));
@@ -100,7 +104,7 @@ TEST(StartUpSession, AcceptingCreatesTheOneEntryPack) {
   // Started again on the pack it made: no question, a normal end.
   const ZebRun again = run_zeb({"new.pak"}, "Space Esc");
   EXPECT_EQ(again.status, 0) << again.err;
-  EXPECT_TRUE(ends_with(again.out, "  Initialising...\n\n")) << again.out;
+  EXPECT_TRUE(ends_with(again.out, "  Initialising...\n\n" + SOUND_LINES)) << again.out;
 
   const std::string build = ZEB_BUILD_DIR;
   if (!fs::exists(build + "/needed/newpack.bin") || !fs::exists(build + "/zeb.tpk"))
@@ -142,7 +146,7 @@ TEST(StartUpSession, BadPacksEndWithTheirStatus) {
   write_file("big.pak", big + std::string(501 * 64, '\0'));
   ZebRun r = run_zeb({"lower.pak"}, "");
   EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_TRUE(ends_with(r.out, "  Initialising...\n\n\nNot a valid id Software Pack file\n\n")) << r.out;
+  EXPECT_TRUE(ends_with(r.out, "  Initialising...\n\n" + SOUND_LINES + "\nNot a valid id Software Pack file\n\n")) << r.out;
   r = run_zeb({"big.pak"}, "");
   EXPECT_EQ(r.status, 4) << r.err;
   EXPECT_TRUE(ends_with(r.out,

@@ -1,0 +1,59 @@
+#include <cstdint>
+#include <cstring>
+
+#include "platform/pc.h"
+#include "sound/wav_header.h"
+
+namespace {
+
+bool read_at(int16_t handle, int32_t pos, void* out, uint16_t count) {
+  return dos_lseek(handle, pos, DOS_SEEK_SET) == pos && dos_read(handle, out, count) == count;
+}
+
+}  // namespace
+
+uint16_t read_wav_header(int16_t handle, int32_t entry_pos, int32_t entry_len, WavSound* sound) {
+  if (entry_pos < 0 || entry_len < int32_t(sizeof(RiffHeader))) return 0;
+  RiffHeader riff;
+  if (!read_at(handle, entry_pos, &riff, sizeof riff)) return 0;
+  if (std::memcmp(riff.riff, "RIFF", 4) != 0 || std::memcmp(riff.wave, "WAVE", 4) != 0) return 0;
+
+  // A directory may claim an entry that runs past what a file position can hold.
+  uint32_t length = uint32_t(entry_len);
+  if (length > uint32_t(INT32_MAX - entry_pos)) length = uint32_t(INT32_MAX - entry_pos);
+  WavFormat format{};
+  bool have_format = false, have_data = false;
+  uint32_t data_offset = 0, data_bytes = 0;
+  uint32_t offset = sizeof(RiffHeader);
+  for (uint16_t n = 0; n < WAV_MAX_CHUNKS && offset + sizeof(ChunkHeader) <= length; ++n) {
+    ChunkHeader chunk;
+    if (!read_at(handle, entry_pos + int32_t(offset), &chunk, sizeof chunk)) return 0;
+    const uint32_t body = offset + uint32_t(sizeof chunk);
+    if (std::memcmp(chunk.id, "fmt ", 4) == 0 && !have_format) {
+      if (chunk.size < sizeof(WavFormat) || body + sizeof(WavFormat) > length) return 0;
+      if (!read_at(handle, entry_pos + int32_t(body), &format, sizeof format)) return 0;
+      have_format = true;
+    } else if (std::memcmp(chunk.id, "data", 4) == 0 && !have_data) {
+      // Exactly the chunk's samples, never past the entry: trailing chunks (ID3,
+      // LIST) and the bytes of the next entry are no sound.
+      data_offset = body;
+      data_bytes = chunk.size < length - body ? chunk.size : length - body;
+      have_data = true;
+    }
+    if (have_format && have_data) break;
+    const uint64_t next = uint64_t(body) + chunk.size + (chunk.size & 1);
+    if (next > length) break;
+    offset = uint32_t(next);
+  }
+  if (!have_format || !have_data) return 0;
+  if (format.format_tag != WAV_FORMAT_PCM) return 0;  // compressed sound would play as noise
+  if (format.channels < 1 || format.channels > 2) return 0;
+  if (format.bits_per_sample != 8 && format.bits_per_sample != 16) return 0;
+  if (format.rate == 0) return 0;
+  sound->data_pos = entry_pos + int32_t(data_offset);
+  sound->channels = format.channels;
+  sound->bytes_per_sample = uint16_t(format.bits_per_sample / 8);
+  sound->frames = data_bytes / (uint32_t(sound->channels) * sound->bytes_per_sample);
+  sound->rate = format.rate;
+  return 1;
+}

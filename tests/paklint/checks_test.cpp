@@ -1,0 +1,358 @@
+// PAKLINT's checks on packs made byte by byte: one pack per fault, each with exactly the
+// problems (code, entry, severity) it must give and no others; a clean pack with one
+// entry of every type looked into gives none. The same table is read from memory and
+// from files, which must agree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "paklint/paklint.h"
+#include "tests/paklint/pack_builder.h"
+#include "tests/platform/test_support.h"
+
+namespace {
+
+using pak::Entry;
+using pak::Mdl;
+
+struct Expect {
+  std::string code;
+  int64_t entry;
+  Severity severity;
+  bool operator<(const Expect& o) const {
+    return std::tie(code, entry, severity) < std::tie(o.code, o.entry, o.severity);
+  }
+  bool operator==(const Expect& o) const { return code == o.code && entry == o.entry && severity == o.severity; }
+};
+constexpr Severity E = Severity::error, W = Severity::warning;
+
+void PrintTo(const Expect& e, std::ostream* os) {
+  *os << e.code << " entry " << e.entry << (e.severity == Severity::error ? " error" : " warning");
+}
+
+struct Row {
+  std::string what;
+  std::string bytes;
+  std::vector<Expect> expect;
+};
+
+std::string describe(const std::vector<Expect>& v) {
+  std::string s;
+  for (const Expect& e : v)
+    s += "  " + e.code + " entry " + std::to_string(e.entry) + (e.severity == E ? " error\n" : " warning\n");
+  return s.empty() ? "  (none)\n" : s;
+}
+
+std::vector<Expect> found(const PackReport& r) {
+  std::vector<Expect> v;
+  for (const Problem& p : r.problems) v.push_back({p.code, p.entry, p.severity});
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::string mdl_with(void (*change)(Mdl&)) {
+  Mdl m;
+  change(m);
+  return pak::mdl(m);
+}
+
+std::string many_entries(size_t n) {
+  std::vector<Entry> entries;
+  for (size_t i = 0; i < n; ++i) entries.push_back({"f" + std::to_string(i) + ".cfg", ""});
+  return pak::pack(entries);
+}
+
+std::string name_of_length(size_t n) { return std::string(n - 4, 'x') + ".cfg"; }
+
+std::vector<Row> rows() {
+  const std::string wav_fmt = pak::chunk("fmt ", pak::pcm_format());
+  const std::string wav_data = pak::chunk("data", std::string(20, '\x80'));
+  Mdl grouped_skin;
+  grouped_skin.skin_pictures = {2};
+  const std::string group_mdl = pak::mdl(grouped_skin);
+  const auto one = [](const std::string& name, const std::string& data) { return pak::pack({{name, data}}); };
+  return {
+      {"a clean pack of every type looked into", pak::pack(pak::clean_entries()), {}},
+      {"an empty pack", pak::pack({}), {}},
+      {"limits reached but not passed",
+       pak::pack({{name_of_length(55), ""},
+                  {"progs/edge.mdl", mdl_with([](Mdl& m) {
+                     m.verts = 1024;
+                     m.tris = 2048;
+                     m.skin_width = 640;
+                     m.skin_height = 480;
+                     m.frame_members = {254, 0, 0};
+                   })},
+                  {"progs/skins.mdl", mdl_with([](Mdl& m) { m.skin_pictures = std::vector<int32_t>(32, 0); })},
+                  {"maps/old.bsp", "2PSB" + std::string(8, '\0')},
+                  {".../a.cfg", "three dots are a name, not a parent"}}),
+       {}},
+
+      {"the magic in lower case", pak::header(12, 0, "pack"), {{"not-a-pack", NO_ENTRY, E}}},
+      {"an empty file", "", {{"not-a-pack", NO_ENTRY, E}}},
+      {"another format", "PK\3\4 and the rest of a zip", {{"not-a-pack", NO_ENTRY, E}}},
+      {"a header cut short", std::string("PACK\x0c\0\0", 7), {{"header-short", NO_ENTRY, E}}},
+      {"a directory past the end", pak::header(1000, 64) + std::string(64, '\0'), {{"directory-outside-file", NO_ENTRY, E}}},
+      {"a directory at a negative offset", pak::header(-64, 64) + std::string(64, '\0'),
+       {{"directory-outside-file", NO_ENTRY, E}}},
+      {"a directory of negative length", pak::header(12, -64), {{"directory-outside-file", NO_ENTRY, E}}},
+      {"a directory over the header", pak::header(4, 64) + std::string(56, '\0'), {{"directory-outside-file", NO_ENTRY, E}}},
+      {"a directory of 64 + 10 bytes", pak::raw_pack("abcd", {pak::record("a.cfg", 12, 4)}, 10),
+       {{"directory-length-not-multiple", NO_ENTRY, E}}},
+      {"the directory before the data", pak::header(12, 64) + pak::record("a.cfg", 76, 5) + "hello",
+       {{"directory-not-at-end", NO_ENTRY, W}}},
+      {"two bytes between entries",
+       pak::raw_pack("aaaaXXbbbb", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 18, 4)}),
+       {{"dead-space", NO_ENTRY, W}}},
+      {"bytes after the directory", pak::pack({{"a.cfg", "aaaa"}}) + "trailing", {{"dead-space", NO_ENTRY, W}}},
+      {"2,049 entries", many_entries(2049), {{"too-many-entries", NO_ENTRY, E}}},
+      {"2,048 entries", many_entries(2048), {}},
+
+      {"an empty name", one("", "x"), {{"name-empty", 0, E}}},
+      {"a name of 56 characters", one(name_of_length(56), "x"), {{"name-unterminated", 0, E}, {"name-too-long", 0, E}}},
+      {"a backslash", one("gfx\\a.cfg", "x"), {{"name-backslash", 0, E}}},
+      {"a leading slash", one("/a.cfg", "x"), {{"name-absolute", 0, E}}},
+      {"a leading ..", one("../a.cfg", "x"), {{"name-parent", 0, E}}},
+      {"a .. inside", one("maps/../a.cfg", "x"), {{"name-parent", 0, E}}},
+      {"a .. behind a backslash", one("a\\..\\b.cfg", "x"), {{"name-parent", 0, E}, {"name-backslash", 0, E}}},
+      {"a drive letter", one("c:a.cfg", "x"), {{"name-drive", 0, E}}},
+      {"a tab", one("a\tb.cfg", "x"), {{"name-control", 0, E}}},
+      {"a delete character", one("a\x7f.cfg", "x"), {{"name-control", 0, E}}},
+      {"upper case", one("Gfx/A.cfg", "x"), {{"name-uppercase", 0, W}}},
+      {"a trailing slash", one("maps/", ""), {{"name-trailing-slash", 0, W}}},
+      {"one name twice", pak::pack({{"a.cfg", "1"}, {"b.cfg", "2"}, {"a.cfg", "3"}}), {{"duplicate", 2, E}}},
+      {"one name three times", pak::pack({{"a.cfg", "1"}, {"a.cfg", "2"}, {"a.cfg", "3"}}),
+       {{"duplicate", 1, E}, {"duplicate", 2, E}}},
+      {"names equal but for case", pak::pack({{"a.cfg", "1"}, {"A.cfg", "2"}}),
+       {{"duplicate-case", 1, E}, {"name-uppercase", 1, W}}},
+      {"the upper-case one first", pak::pack({{"A.cfg", "1"}, {"a.cfg", "2"}, {"A.cfg", "3"}}),
+       {{"name-uppercase", 0, W}, {"duplicate-case", 1, E}, {"duplicate", 2, E}, {"name-uppercase", 2, W}}},
+
+      {"data past the end", pak::raw_pack("abc", {pak::record("a.cfg", 12, 1000)}), {{"entry-outside-file", 0, E}}},
+      {"a negative length", pak::raw_pack("", {pak::record("a.cfg", 12, -1)}), {{"entry-outside-file", 0, E}}},
+      {"a negative offset", pak::raw_pack("", {pak::record("a.cfg", -5, 1)}), {{"entry-outside-file", 0, E}}},
+      {"data over the header", pak::raw_pack("abcd", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 0, 12)}),
+       {{"entry-overlaps-header-or-directory", 1, E}}},
+      {"data over the directory", pak::raw_pack("abcd", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 16, 64)}),
+       {{"entry-overlaps-header-or-directory", 1, E}}},
+      {"two names for the same data", pak::raw_pack("abcd", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 12, 4)}),
+       {{"entries-share-data", 1, W}}},
+      {"data that overlaps", pak::raw_pack("abcdef", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 14, 4)}),
+       {{"entries-overlap", 1, E}}},
+      {"data inside other data", pak::raw_pack("abcdef", {pak::record("a.cfg", 12, 6), pak::record("b.cfg", 13, 2)}),
+       {{"entries-overlap", 1, E}}},
+      {"zero-length entries anywhere", pak::raw_pack("ab", {pak::record("a.cfg", 12, 2), pak::record("b.cfg", 13, 0)}), {}},
+
+      {"a picture cut short", one("gfx/a.lmp", pak::lmp(4, 4).substr(0, 10)), {{"lmp-size", 0, E}}},
+      {"a picture of width 0", one("gfx/a.lmp", pak::lmp(0, 5)), {{"lmp-size", 0, E}}},
+      {"a picture of negative height", one("gfx/a.lmp", pak::lmp(4, -1) + "abcd"), {{"lmp-size", 0, E}}},
+      {"a picture with bytes after it", one("gfx/A.LMP", pak::lmp(4, 4, 3)),
+       {{"lmp-size", 0, W}, {"name-uppercase", 0, W}}},
+      {"a picture without its header", one("gfx/a.lmp", "abc"), {{"lmp-size", 0, E}}},
+      {"a palette too short", one("gfx/palette.lmp", std::string(700, '\0')), {{"lmp-size", 0, E}}},
+
+      {"no RIFF", one("a.wav", "RIFX" + pak::le32(4) + "WAVE" + wav_fmt + wav_data), {{"wav-header", 0, E}}},
+      {"not WAVE", one("a.wav", "RIFF" + pak::le32(4) + "AVI " + wav_fmt + wav_data), {{"wav-header", 0, E}}},
+      {"a sound of 5 bytes", one("a.wav", "RIFF0"), {{"wav-header", 0, E}}},
+      {"no fmt chunk", one("a.wav", pak::wav(wav_data)), {{"wav-header", 0, E}}},
+      {"no data chunk", one("a.wav", pak::wav(wav_fmt + pak::chunk("LIST", "xy"))), {{"wav-header", 0, E}}},
+      {"a data chunk past the end", one("a.wav", pak::wav(wav_fmt + pak::chunk_head("data", 1000) + "0123456789")),
+       {{"wav-header", 0, E}}},
+      {"a data chunk of negative length", one("a.wav", pak::wav(wav_fmt + pak::chunk_head("data", 0xfffffff0u) + "01")),
+       {{"wav-header", 0, E}}},
+      {"a short fmt chunk", one("a.wav", pak::wav(pak::chunk("fmt ", "abcd") + wav_data)), {{"wav-header", 0, E}}},
+      {"a chunk past the end before data",
+       one("a.wav", pak::wav(wav_fmt + pak::chunk_head("LIST", 5000) + "zz" + wav_data)), {{"wav-header", 0, E}}},
+      {"a chunk past the end after data", one("a.wav", pak::wav(wav_fmt + wav_data + pak::chunk_head("ID3 ", 999) + "z")),
+       {{"wav-header", 0, W}}},
+      {"an odd data chunk without its pad byte at the end",
+       one("a.wav", pak::wav(wav_fmt).substr(0) + "data" + pak::le32(3) + "abc"), {}},
+      {"not PCM", one("a.wav", pak::wav(pak::chunk("fmt ", pak::pcm_format(3)) + wav_data)), {{"wav-format", 0, E}}},
+      {"stereo", one("a.wav", pak::wav(pak::chunk("fmt ", pak::pcm_format(1, 2)) + wav_data)), {{"wav-format", 0, E}}},
+      {"24-bit", one("a.wav", pak::wav(pak::chunk("fmt ", pak::pcm_format(1, 1, 11025, 24)) + wav_data)),
+       {{"wav-format", 0, E}}},
+      {"a rate of 0", one("a.wav", pak::wav(pak::chunk("fmt ", pak::pcm_format(1, 1, 0)) + wav_data)),
+       {{"wav-format", 0, E}}},
+
+      {"a model without IDPO", one("a.mdl", mdl_with([](Mdl& m) { m.ident = "IDP2"; })), {{"mdl-header", 0, E}}},
+      {"a model of version 5", one("a.mdl", mdl_with([](Mdl& m) { m.version = 5; })), {{"mdl-header", 0, E}}},
+      {"a model shorter than its header", one("a.mdl", pak::mdl(Mdl{}).substr(0, 60)), {{"mdl-header", 0, E}}},
+      {"a model without vertices", one("a.mdl", mdl_with([](Mdl& m) { m.header_verts = 0; })), {{"mdl-header", 0, E}}},
+      {"a model with -5 frames", one("a.mdl", mdl_with([](Mdl& m) { m.header_frames = -5; })), {{"mdl-header", 0, E}}},
+      {"a model cut by one byte", one("a.mdl", mdl_with([](Mdl& m) { m.cut = 1; })), {{"mdl-header", 0, E}}},
+      {"a model that claims one frame more", one("a.mdl", mdl_with([](Mdl& m) { m.header_frames = 2; })),
+       {{"mdl-header", 0, E}}},
+      {"a model that claims one skin more", one("a.mdl", mdl_with([](Mdl& m) { m.header_skins = 2; })),
+       {{"mdl-header", 0, E}}},
+      {"a triangle on a vertex the model lacks", one("a.mdl", mdl_with([](Mdl& m) { m.bad_vertex = 3; })),
+       {{"mdl-header", 0, E}}},
+      {"a skin group of no pictures", one("a.mdl", pak::patched(group_mdl, 84 + 4, pak::le32(0))), {{"mdl-header", 0, E}}},
+      {"a skin interval of 0", one("a.mdl", mdl_with([](Mdl& m) {
+                                     m.skin_pictures = {2};
+                                     m.interval = 0.0f;
+                                   })),
+       {{"mdl-header", 0, E}}},
+      {"a frame group of huge count", one("a.mdl", mdl_with([](Mdl& m) {
+                                            m.frame_members = {1};
+                                            m.cut = 0;
+                                          }).replace(84 + (4 + 64) + 3 * 12 + 16 + 4, 4, pak::le32(0x7fffffff))),
+       {{"mdl-header", 0, E}}},
+      {"1,025 vertices", one("a.mdl", mdl_with([](Mdl& m) { m.verts = 1025; })), {{"mdl-limits", 0, E}}},
+      {"2,049 triangles", one("a.mdl", mdl_with([](Mdl& m) { m.tris = 2049; })), {{"mdl-limits", 0, E}}},
+      {"33 skins", one("a.mdl", mdl_with([](Mdl& m) { m.skin_pictures = std::vector<int32_t>(33, 0); })),
+       {{"mdl-limits", 0, E}}},
+      {"a skin 481 pixels tall", one("a.mdl", mdl_with([](Mdl& m) { m.skin_height = 481; })), {{"mdl-limits", 0, E}}},
+      {"a skin of 1,024 x 301 pixels", one("a.mdl", mdl_with([](Mdl& m) {
+                                             m.skin_width = 1024;
+                                             m.skin_height = 301;
+                                           })),
+       {{"mdl-limits", 0, E}}},
+      {"a skin 6 pixels wide", one("a.mdl", mdl_with([](Mdl& m) { m.skin_width = 6; })), {{"mdl-limits", 0, E}}},
+      {"257 frames in groups", one("a.mdl", mdl_with([](Mdl& m) { m.frame_members = {200, 0, 56}; })),
+       {{"mdl-limits", 0, E}}},
+
+      {"a map of version 30", one("maps/a.bsp", pak::bsp(30)), {{"bsp-version", 0, E}}},
+      {"a map of 3 bytes", one("maps/a.bsp", std::string("\x1d\0\0", 3)), {{"bsp-version", 0, E}}},
+      {"a sprite without IDSP", one("a.spr", pak::spr("IDSQ")), {{"spr-header", 0, E}}},
+      {"a sprite of version 2", one("a.spr", pak::spr("IDSP", 2)), {{"spr-header", 0, E}}},
+      {"a sprite without frames", one("a.spr", pak::spr("IDSP", 1, 0)), {{"spr-header", 0, E}}},
+      {"a sprite shorter than its header", one("a.spr", pak::spr().substr(0, 20)), {{"spr-header", 0, E}}},
+  };
+}
+
+TEST(PaklintChecks, EachPackGivesExactlyItsProblems) {
+  for (const Row& row : rows()) {
+    const PackReport r = lint_pack_memory(reinterpret_cast<const uint8_t*>(row.bytes.data()), row.bytes.size());
+    std::vector<Expect> want = row.expect;
+    std::sort(want.begin(), want.end());
+    const std::vector<Expect> got = found(r);
+    std::string messages;
+    for (const Problem& p : r.problems) messages += "  " + std::string(p.code) + ": " + p.message + "\n";
+    EXPECT_EQ(got, want) << row.what << "\nexpected:\n" << describe(want) << "found:\n" << describe(got) << messages;
+    EXPECT_FALSE(r.unreadable) << row.what;
+  }
+}
+
+// Every code has a pack of its own in the table (but those that need a real file: the
+// unreadable one and a pack over 2 GiB, tested below).
+TEST(PaklintChecks, TheTableCoversEveryCode) {
+  std::vector<std::string> covered;
+  for (const Row& row : rows())
+    for (const Expect& e : row.expect) covered.push_back(e.code);
+  for (size_t i = 0; i < PROBLEM_CODE_COUNT; ++i) {
+    const std::string code = PROBLEM_CODES[i].code;
+    if (code == "unreadable" || code == "pack-over-2gib") continue;
+    EXPECT_NE(std::find(covered.begin(), covered.end(), code), covered.end()) << code;
+  }
+}
+
+// The file reader reads in windows and the memory reader does not: both must see the same,
+// with the usual window and with one so small that every record crosses its edges.
+TEST(PaklintChecks, FilesGiveWhatMemoryGives) {
+  TempDir dir;
+  size_t n = 0;
+  for (const Row& row : rows())
+    for (const size_t window : {SOURCE_WINDOW_BYTES, size_t(7)}) {
+      const std::string path = "pack" + std::to_string(n++) + ".pak";
+      write_file(path, row.bytes);
+      const PackReport from_file = lint_pack_file(path, window);
+      const PackReport from_memory = lint_pack_memory(reinterpret_cast<const uint8_t*>(row.bytes.data()), row.bytes.size());
+      ASSERT_EQ(from_file.problems.size(), from_memory.problems.size()) << row.what;
+      EXPECT_EQ(from_file.entries, from_memory.entries) << row.what;
+      for (size_t i = 0; i < from_file.problems.size(); ++i) {
+        EXPECT_STREQ(from_file.problems[i].code, from_memory.problems[i].code) << row.what;
+        EXPECT_EQ(from_file.problems[i].message, from_memory.problems[i].message) << row.what;
+        EXPECT_EQ(from_file.problems[i].name, from_memory.problems[i].name) << row.what;
+      }
+    }
+}
+
+// A model whose frames run over many windows of the file reader, walked to its end.
+TEST(PaklintChecks, ALargeModelIsWalkedThroughTheFile) {
+  TempDir dir;
+  Mdl m;
+  m.verts = 700;
+  m.tris = 900;
+  m.skin_width = 296;
+  m.skin_height = 194;
+  m.skin_pictures = {0, 3};
+  m.frame_members = std::vector<int32_t>(120, 0);
+  m.frame_members[40] = 9;
+  const std::string good = pak::pack({{"progs/player.mdl", pak::mdl(m)}});
+  write_file("good.pak", good);
+  EXPECT_TRUE(lint_pack_file("good.pak").problems.empty());
+  EXPECT_TRUE(lint_pack_file("good.pak", 100).problems.empty());
+  m.cut = 1;
+  write_file("cut.pak", pak::pack({{"progs/player.mdl", pak::mdl(m)}}));
+  const PackReport cut = lint_pack_file("cut.pak");
+  ASSERT_EQ(cut.problems.size(), 1u);
+  EXPECT_STREQ(cut.problems[0].code, "mdl-header");
+}
+
+TEST(PaklintChecks, MessagesSayWhatIsWrong) {
+  const auto first_message = [](const std::string& bytes) {
+    const PackReport r = lint_pack_memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return r.problems.empty() ? std::string("(none)") : r.problems[0].message;
+  };
+  EXPECT_EQ(first_message(pak::raw_pack("aaaaXXbbbbYYY", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 18, 4)})),
+            "5 bytes in 2 gaps belong to no entry, the header or the directory (the largest: 3 bytes at offset 22): "
+            "engines ignore them; a rebuild drops them");
+  // Padding to multiples of 4, as one packer writes it.
+  EXPECT_NE(first_message(pak::raw_pack("aaaXbbbb", {pak::record("a.cfg", 12, 3), pak::record("b.cfg", 16, 4)}))
+                .find("they pad entries to offsets that are multiples of 4"),
+            std::string::npos);
+  // A pack that is also a ZIP archive keeps the archive's records in its gaps.
+  EXPECT_NE(first_message(pak::raw_pack(std::string("PK\3\4") + "zipheader", {})).find("ZIP records"), std::string::npos);
+  EXPECT_NE(first_message(pak::pack({{"a.cfg", "1"}, {"a.cfg", "2"}})).find("index 0 has the same name"),
+            std::string::npos);
+  EXPECT_NE(first_message(pak::pack({{"gfx/a.lmp", pak::lmp(4, 4).substr(0, 10)}}))
+                .find("a 4 x 4 picture needs 8 + 16 = 24 bytes, but the entry has 10"),
+            std::string::npos);
+  EXPECT_NE(first_message(many_entries(2049)).find("2,049 entries"), std::string::npos);
+  EXPECT_NE(first_message(pak::pack({{"a.mdl", mdl_with([](Mdl& m) { m.verts = 1025; })}})).find("1025 vertices"),
+            std::string::npos);
+}
+
+// Names reach the report as stored: all 56 bytes of an unterminated one, control
+// characters too (the reports escape them).
+TEST(PaklintChecks, ProblemsCarryTheNameAsStored) {
+  const std::string long_name = name_of_length(56);
+  const std::string bytes = pak::pack({{long_name, "x"}, {std::string("a\x01\xe9.cfg"), "y"}});
+  const PackReport r = lint_pack_memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  ASSERT_EQ(r.problems.size(), 3u);
+  EXPECT_EQ(r.problems[0].name, long_name);
+  EXPECT_TRUE(r.problems[0].has_name);
+  EXPECT_EQ(r.problems[2].name, "a\x01\xe9.cfg");
+  EXPECT_EQ(r.entries, 2u);
+}
+
+TEST(PaklintChecks, ProblemsComeErrorsFirstThenByEntry) {
+  const std::string bytes = pak::pack({{"B.cfg", "1"}, {"gfx/a.lmp", pak::lmp(2, 2, 1)}, {"B.cfg", "2"}}) + "xx";
+  const PackReport r = lint_pack_memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  std::vector<std::pair<std::string, int64_t>> order;
+  for (const Problem& p : r.problems) order.push_back({p.code, p.entry});
+  const std::vector<std::pair<std::string, int64_t>> want = {
+      {"duplicate", 2}, {"dead-space", NO_ENTRY}, {"name-uppercase", 0}, {"lmp-size", 1}, {"name-uppercase", 2}};
+  EXPECT_EQ(order, want);
+}
+
+// A directory larger than PAKLINT reads: the first records are checked and the report says so.
+TEST(PaklintChecks, AHugeDirectoryIsCheckedUpToTheLimit) {
+  const std::string bytes = many_entries(3000);
+  PakSource source;
+  open_memory_source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), source);
+  PackReport r;
+  lint_pack(source, r, 2500);
+  EXPECT_EQ(r.entries, 2500u);
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_STREQ(r.problems[0].code, "too-many-entries");
+  EXPECT_NE(r.problems[0].message.find("only the first 2,500 of the 3,000 entries are checked"), std::string::npos)
+      << r.problems[0].message;
+  PackReport small;
+  lint_pack(source, small, 100);
+  EXPECT_EQ(small.entries, 100u);
+  ASSERT_EQ(small.problems.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// PAKLINT beside a real Quake engine (Debian's darkplaces-server, skipped where it is not
+// installed): every pack PAKLINT finds free of errors loads, and the engine finds each of
+// its entries by name; and for the codes whose point is what an engine does, what this
+// engine does with such a pack.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "paklint/paklint.h"
+#include "tests/paklint/pack_builder.h"
+#include "tests/platform/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const ENGINE = "/usr/games/darkplaces-server";
+
+class Engine : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(ENGINE)) GTEST_SKIP() << "darkplaces-server is not installed; the engine check is skipped";
+  }
+  // The engine on `pack` as id1/pak0.pak, running `commands` (+which, +exec...) and
+  // quitting; everything it printed.
+  std::string engine(const std::string& pack, const std::vector<std::string>& commands) {
+    fs::remove_all("game");
+    fs::create_directories("game/id1");
+    write_file("game/id1/pak0.pak", pack);
+    std::vector<std::string> args = {"-basedir", dir.path() + "/game", "-nohome", "-developer", "-ip", "127.0.0.1",
+                                     "+set", "net_address_ipv6", "[::1]", "+set", "sv_public", "0"};
+    args.insert(args.end(), commands.begin(), commands.end());
+    args.push_back("+quit");
+    const RunResult r = run_binary(ENGINE, args);
+    return r.out + r.err;
+  }
+  static PackReport lint(const std::string& bytes) {
+    return lint_pack_memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
+  static bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+  static std::string which(const std::string& name) { return name + " is in package pak0.pak"; }
+  TempDir dir;
+};
+
+// Packs with no error, only warnings or nothing at all: each loads whole, and +which
+// finds every entry under its name.
+TEST_F(Engine, PacksWithoutErrorsLoadEveryEntry) {
+  std::vector<std::pair<std::string, std::string>> packs = {
+      {"clean", pak::pack(pak::clean_entries())},
+      {"dead space", pak::raw_pack("aaaaXXbbbb", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 18, 4)})},
+      {"directory first", pak::header(12, 64) + pak::record("a.cfg", 76, 5) + "hello"},
+      {"shared data", pak::raw_pack("abcd", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 12, 4)})},
+      {"upper case and a trailing slash", pak::pack({{"Gfx/A.cfg", "1"}, {"maps/", ""}})},
+      {"a picture with bytes after it", pak::pack({{"gfx/a.lmp", pak::lmp(4, 4, 3)}})},
+  };
+  for (const char* real : {"lq_sample_qpakman.pak", "qmin_pak0.pak", "qmin_pak1.pak", "quakespasm.pak"}) {
+    const std::string path = std::string(ZEB_REALDATA_DIR) + "/paks/" + real;
+    if (fs::exists(path)) packs.push_back({real, read_file(path)});
+  }
+  for (const auto& [what, bytes] : packs) {
+    const PackReport report = lint(bytes);
+    for (const Problem& p : report.problems) ASSERT_EQ(p.severity, Severity::warning) << what << ": " << p.message;
+    // The names from the pack's own directory.
+    std::vector<std::string> names, commands;
+    const uint32_t dir_offset = uint8_t(bytes[4]) | uint8_t(bytes[5]) << 8 | uint8_t(bytes[6]) << 16 | uint32_t(uint8_t(bytes[7])) << 24;
+    const uint32_t dir_length = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8 | uint8_t(bytes[10]) << 16 | uint32_t(uint8_t(bytes[11])) << 24;
+    for (uint32_t at = dir_offset; at < dir_offset + dir_length; at += 64) {
+      names.push_back(std::string(bytes.data() + at, ::strnlen(bytes.data() + at, 56)));
+      commands.push_back("+which");
+      commands.push_back(names.back());
+    }
+    const std::string out = engine(bytes, commands);
+    EXPECT_TRUE(has(out, "Added packfile " + dir.path() + "/game/id1/pak0.pak (" + std::to_string(names.size()) + " files)"))
+        << what << "\n" << out;
+    for (const std::string& name : names) EXPECT_TRUE(has(out, which(name))) << what << ": " << name << "\n" << out;
+  }
+}
+
+// too-many-entries: the original engine stops above 2,048 entries; darkplaces takes up to
+// 65,536 and refuses more, so the code is an error for the engines that keep the limit.
+TEST_F(Engine, TooManyEntries) {
+  const auto many = [](size_t n) {
+    std::vector<pak::Entry> entries;
+    for (size_t i = 0; i < n; ++i) entries.push_back({"f" + std::to_string(i) + ".cfg", ""});
+    return pak::pack(entries);
+  };
+  const std::string over = many(2049);
+  EXPECT_STREQ(lint(over).problems.at(0).code, "too-many-entries");
+  std::string out = engine(over, {"+which", "f2048.cfg"});
+  EXPECT_TRUE(has(out, "(2049 files)")) << out;
+  EXPECT_TRUE(has(out, which("f2048.cfg"))) << out;
+  const std::string far_over = many(65537);
+  EXPECT_NE(lint(far_over).problems.at(0).message.find("so it refuses this pack too"), std::string::npos);
+  out = engine(far_over, {"+which", "f1.cfg"});
+  EXPECT_TRUE(has(out, "has 65537 files")) << out;
+  EXPECT_TRUE(has(out, "f1.cfg isn't anywhere")) << out;
+}
+
+// duplicate: the engine warns and serves the first of two entries of one name.
+TEST_F(Engine, DuplicateServesTheFirst) {
+  const std::string bytes = pak::pack({{"a.cfg", "echo FIRST\n"}, {"a.cfg", "echo SECOND\n"}});
+  const PackReport r = lint(bytes);
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_STREQ(r.problems[0].code, "duplicate");
+  EXPECT_EQ(r.problems[0].entry, 1);
+  const std::string out = engine(bytes, {"+exec", "a.cfg"});
+  EXPECT_TRUE(has(out, "contains the file a.cfg several times")) << out;
+  EXPECT_TRUE(has(out, "FIRST")) << out;
+  EXPECT_FALSE(has(out, "SECOND")) << out;
+}
+
+// name-uppercase and duplicate-case: darkplaces ignores case (the original engine does
+// not), so it finds an upper-case name asked in lower case, and of two names equal but
+// for case it serves the first for both.
+TEST_F(Engine, CaseIsIgnored) {
+  std::string bytes = pak::pack({{"Cfg/Up.cfg", "echo UPPER\n"}});
+  EXPECT_STREQ(lint(bytes).problems.at(0).code, "name-uppercase");
+  std::string out = engine(bytes, {"+exec", "cfg/up.cfg"});
+  EXPECT_TRUE(has(out, "UPPER")) << out;
+
+  bytes = pak::pack({{"c.cfg", "echo LOWER\n"}, {"C.cfg", "echo CAPITAL\n"}});
+  const PackReport r = lint(bytes);
+  ASSERT_EQ(r.problems.size(), 2u);
+  EXPECT_STREQ(r.problems[0].code, "duplicate-case");
+  out = engine(bytes, {"+exec", "C.cfg"});
+  EXPECT_TRUE(has(out, "several times")) << out;
+  EXPECT_TRUE(has(out, "LOWER")) << out;
+  EXPECT_FALSE(has(out, "CAPITAL")) << out;
+}
+
+// directory-length-not-multiple: darkplaces refuses the whole pack.
+TEST_F(Engine, ADirectoryOfOddLengthIsRefused) {
+  const std::string bytes = pak::raw_pack("echo A\n", {pak::record("a.cfg", 12, 7)}, 10);
+  EXPECT_STREQ(lint(bytes).problems.at(0).code, "directory-length-not-multiple");
+  const std::string out = engine(bytes, {"+which", "a.cfg"});
+  EXPECT_TRUE(has(out, "has an invalid directory size")) << out;
+  EXPECT_TRUE(has(out, "a.cfg isn't anywhere")) << out;
+}
+
+// name-unterminated and name-too-long: darkplaces files the name cut to 55 characters.
+TEST_F(Engine, AFullNameFieldIsCut) {
+  const std::string full = std::string(52, 'x') + ".cfg";
+  const std::string bytes = pak::pack({{full, "echo FULL\n"}});
+  EXPECT_EQ(lint(bytes).problems.size(), 2u);
+  const std::string out = engine(bytes, {"+which", full, "+which", full.substr(0, 55)});
+  EXPECT_TRUE(has(out, full + " isn't anywhere")) << out;
+  EXPECT_TRUE(has(out, which(full.substr(0, 55)))) << out;
+}
+
+// name-backslash, name-drive: darkplaces refuses to open such names at all.
+TEST_F(Engine, NastyNamesAreRefused) {
+  const std::string bytes = pak::pack({{"a\\b.cfg", "echo BACK\n"}, {"c:d.cfg", "echo DRIVE\n"}});
+  const PackReport r = lint(bytes);
+  ASSERT_EQ(r.problems.size(), 2u);
+  EXPECT_STREQ(r.problems[0].code, "name-backslash");
+  EXPECT_STREQ(r.problems[1].code, "name-drive");
+  const std::string out = engine(bytes, {"+exec", "a\\b.cfg", "+exec", "c:d.cfg"});
+  EXPECT_TRUE(has(out, "FS_OpenVirtualFile(\"a\\b.cfg\", false): nasty filename rejected")) << out;
+  EXPECT_TRUE(has(out, "FS_OpenVirtualFile(\"c:d.cfg\", false): nasty filename rejected")) << out;
+  EXPECT_FALSE(has(out, "BACK")) << out;
+  EXPECT_FALSE(has(out, "DRIVE")) << out;
+}
+
+}  // namespace
