@@ -119,7 +119,7 @@ TEST_F(WindowSound, F5PlaysTheWavWholeAndWithoutDropouts) {
   write_sound_pack();
   start("disk");
   ASSERT_FALSE(window_.empty()) << "no window appeared";
-  sleep_ms(500);
+  sleep_ms(1500);  // the logo takes keys once start-up is done, later under load
   keys("space");
   sleep_ms(500);
   keys("F5");
@@ -137,11 +137,16 @@ TEST_F(WindowSound, MissingSoundDeviceIsNotReported) {
   write_sound_pack();
   start("alsa");
   ASSERT_FALSE(window_.empty()) << "no window appeared";
-  sleep_ms(500);
+  sleep_ms(1500);  // the logo takes keys once start-up is done, later under load
   keys("space");
   sleep_ms(500);
   keys("Escape");
-  EXPECT_EQ(wait_exit(), 0);
+  int status = wait_exit();
+  if (status == -1) {  // the blank came before the logo took keys: Escape ended the logo
+    keys("Escape");
+    status = wait_exit();
+  }
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(read_file("err.txt").find("ALSA"), std::string::npos) << read_file("err.txt");
 }
 
