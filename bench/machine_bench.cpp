@@ -2,7 +2,11 @@
 // is pending, beside a plain memory read measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/machine.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -39,5 +43,33 @@ void BM_SharedWordRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SharedWordRead);
+
+// A fresh machine per fuzz input or test case: constructed, its text screen and a mode-13h
+// frame written, destroyed. Beside it the way it took its memory before, fresh zeroed
+// pages from the allocator for the memory and the port table, touched alike.
+void BM_FreshMachine(benchmark::State& state) {
+  for (auto _ : state) {
+    Machine m;
+    std::memset(m.memory().at(0xB8000), 0x07, 4000);
+    std::memset(m.memory().at(0xA0000), 1, 64000);
+    benchmark::DoNotOptimize(m.memory().at(0));
+  }
+}
+BENCHMARK(BM_FreshMachine)->Unit(benchmark::kMicrosecond);
+
+void BM_FreshPagesBaseline(benchmark::State& state) {
+  for (auto _ : state) {
+    auto* memory = static_cast<uint8_t*>(std::calloc(ConventionalMemory::SIZE, 1));
+    auto* ports = static_cast<void**>(std::calloc(0x10000, sizeof(void*)));
+    std::memset(memory + 0xB8000, 0x07, 4000);
+    std::memset(memory + 0xA0000, 1, 64000);
+    for (uint32_t p : {0x20u, 0x21u, 0x3C8u, 0x3C9u, 0x3DAu, 0x60u, 0x61u, 0x220u}) ports[p] = memory;
+    benchmark::DoNotOptimize(memory);
+    benchmark::DoNotOptimize(ports);
+    std::free(ports);
+    std::free(memory);
+  }
+}
+BENCHMARK(BM_FreshPagesBaseline)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

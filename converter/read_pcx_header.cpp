@@ -46,5 +46,14 @@ bool read_pcx_header(CheckedFile& input) {
   // 16-bit arithmetic, then widened with its sign.
   pcx_picture.width = int16_t(uint16_t(word_at(header, 8) - word_at(header, 4) + 1));
   pcx_picture.height = int16_t(uint16_t(word_at(header, 10) - word_at(header, 6) + 1));
+  // An LMP of no pixels, or of a negative size, is no picture a reader could use.
+  if (pcx_picture.width < 1 || pcx_picture.height < 1) {
+    crt_write("Picture size ");
+    write_number(pcx_picture.width);
+    crt_write(" x ");
+    write_number(pcx_picture.height);
+    crt_write(", where a picture has at least 1 x 1\n");
+    return false;
+  }
   return true;
 }

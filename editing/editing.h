@@ -27,12 +27,25 @@ uint16_t entry_path_escapes(uint16_t index);
 // file written into the current directory itself; 0 when there is none (or it is "."
 // or ".."), 1 otherwise.
 uint16_t flat_output_name(uint16_t index, char* out);
+// 1 when the entry's name holds a control character (below 20h, or 7Fh): as a host file
+// name it could carry a terminal escape sequence, so no file is made of it.
+uint16_t entry_name_has_control(uint16_t index);
+// 1 when the name ends in '/' or '\': it names a directory, no file can be created.
+uint16_t entry_names_directory(uint16_t index);
+// The entry's name as it can be shown: each control character as '?' (57 bytes).
+void shown_entry_name(uint16_t index, char* out);
+// 1 when `path` names the open pack's own file, however it is written.
+uint16_t is_open_pack(const char* path);
 
 // How an extraction ended.
 constexpr uint16_t EXTRACT_DONE = 0;
 constexpr uint16_t EXTRACT_SHORT = 1;    // the entry's data ran past the end of the pack
 constexpr uint16_t EXTRACT_SKIPPED = 2;  // its name would lead elsewhere; nothing written
 constexpr uint16_t EXTRACT_FAILED = 3;   // the file could not be created or written
+// Nothing written, and the extraction goes on: the name gives no file that can be
+// created (it ends in a separator or holds control characters), or the file would be
+// the open pack itself.
+constexpr uint16_t EXTRACT_REFUSED = 4;
 uint16_t extract_entry_checked(uint16_t index, uint16_t batch, uint16_t full_path);
 
 // Directories for extract all; directory_exists gives 1 when the path can be made current.
@@ -55,11 +68,16 @@ struct CopyResult {
 };
 CopyResult copy_blocks(int16_t from, int16_t to, int32_t length, int row);
 
-// write_directory with every seek and write tested and the file flushed; 1 when the
-// header and directory are on disk (or, with the directory not at the end, when there
-// was nothing to write), 0 when a write failed.
-uint16_t write_back_directory();
-// Both records written and flushed: 1 or 0.
+// Writes PackState's header and directory over the pack's (when its directory is at
+// its end; otherwise nothing, as write_directory) so that the file lists the old or the
+// new entries at every moment, a power cut included. `old_dir_length` is the header's
+// length on disk before the change.
+constexpr uint16_t DIRECTORY_OLD = 0;    // nothing changed on disk: the old entries stand
+constexpr uint16_t DIRECTORY_NEW = 1;    // the new entries, in the file's designed layout
+constexpr uint16_t DIRECTORY_MOVED = 2;  // the new entries, their directory left behind the
+                                         // old end (PackState's dir_offset says where)
+uint16_t replace_directory(int32_t old_dir_length);
+// A seek to `position` and one write of `count` bytes: 1 when both succeed.
 uint16_t write_at(int16_t handle, int32_t position, const void* bytes, uint16_t count);
 
 // Keys typed ahead dropped.

@@ -69,3 +69,29 @@ uint16_t flat_output_name(uint16_t index, char* out) {
   if (std::strcmp(out, ".") == 0 || std::strcmp(out, "..") == 0) return 0;
   return 1;
 }
+
+uint16_t entry_name_has_control(uint16_t index) {
+  const PackEntry& e = pack_state.entries[index];
+  const uint16_t length = entry_name_length(e);
+  for (uint16_t i = 0; i < length; ++i) {
+    const uint8_t c = uint8_t(e.name[i]);
+    if (c < 0x20 || c == 0x7F) return 1;
+  }
+  return 0;
+}
+
+uint16_t entry_names_directory(uint16_t index) {
+  const PackEntry& e = pack_state.entries[index];
+  const uint16_t length = entry_name_length(e);
+  return length > 0 && is_separator(e.name[length - 1]) ? 1 : 0;
+}
+
+void shown_entry_name(uint16_t index, char* out) {
+  const PackEntry& e = pack_state.entries[index];
+  const uint16_t length = entry_name_length(e);
+  for (uint16_t i = 0; i < length; ++i) {
+    const uint8_t c = uint8_t(e.name[i]);
+    out[i] = c < 0x20 || c == 0x7F ? '?' : char(c);
+  }
+  out[length] = '\0';
+}

@@ -4,6 +4,7 @@
 
 #include "browser/pack_state.h"
 #include "browser/text_screens.h"
+#include "editing/editing.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"
 #include "support/resource_pack.h"
@@ -34,12 +35,24 @@ void export_lmp_as_pcx(uint16_t index) {
   for (uint16_t i = 0; i < PCX_PALETTE_BYTES; ++i) palette[i] = uint8_t(palette[i] * 4);
 
   const int16_t pack = pack_state.handle;
-  dos_lseek(pack, pack_state.entries[index].file_pos, DOS_SEEK_SET);
+  const PackEntry& entry = pack_state.entries[index];
   int32_t width = 0, height = 0;
-  dos_read(pack, &width, 4);
-  dos_read(pack, &height, 4);
+  // Only the entry's own bytes are its header: a shorter entry has none.
+  const bool have_header = entry.file_len >= 8 && dos_lseek(pack, entry.file_pos, DOS_SEEK_SET) == entry.file_pos &&
+                           dos_read(pack, &width, 4) == 4 && dos_read(pack, &height, 4) == 4;
 
   open_dialog();
+  if (!have_header && entry.file_len >= 8) {
+    refuse(" The graphic's data runs past the end of the pack, so no PCX was written.");
+    return;
+  }
+  if (!have_header) {
+    cprintf(" This graphic is %ld bytes long, too short for the 8 bytes of its header,\r\n"
+            " so no PCX was written.",
+            long(entry.file_len));
+    refuse("");
+    return;
+  }
   // Without the palette the file's colours would be undefined; a size outside the
   // header's 16-bit fields would be written wrapped. Neither makes a file.
   if (!have_palette) {
@@ -50,6 +63,14 @@ void export_lmp_as_pcx(uint16_t index) {
     cprintf(" This graphic's header gives %ld x %ld pixels. A PCX is written for widths\r\n"
             " of 1 to %ld and heights of 0 to %ld only, so no file was written.",
             long(width), long(height), long(MAX_PCX_WIDTH), long(MAX_PCX_HEIGHT));
+    refuse("");
+    return;
+  }
+  // The rows must lie inside the entry; what follows it is other data or the directory.
+  if (int64_t(width) * height > int64_t(entry.file_len) - 8) {
+    cprintf(" This graphic's header gives %ld x %ld pixels, but the entry holds only %ld\r\n"
+            " bytes of them, so no PCX was written.",
+            long(width), long(height), long(entry.file_len - 8));
     refuse("");
     return;
   }
@@ -75,13 +96,26 @@ void export_lmp_as_pcx(uint16_t index) {
     farfree(encoded_block);
     return;
   }
+  // Creating the file would cut the pack to nothing before its rows are read.
+  if (is_open_pack(name)) {
+    farfree(row_block);
+    farfree(encoded_block);
+    cprintf("\r\n The file %s is the open pack itself, so no PCX was written.", name);
+    refuse("");
+    return;
+  }
 
   const int16_t out = dos_creat(name);
-  bool written = out >= 0;
+  bool written = out >= 0, cut_short = false;
   if (written) {
     written = dos_write(out, &header, sizeof header) == int32_t(sizeof header);
     for (uint16_t y = 0; y < h && written; ++y) {
-      dos_read(pack, row, w);
+      // The pack may end inside the entry: a picture cut short is no picture.
+      if (dos_read(pack, row, w) != w) {
+        cut_short = true;
+        written = false;
+        break;
+      }
       std::memset(encoded, 0, uint32_t(2) * w);
       const uint16_t o = encode_pcx_row(row, w, encoded);
       written = dos_write(out, encoded, o) == o;
@@ -96,6 +130,10 @@ void export_lmp_as_pcx(uint16_t index) {
   farfree(encoded_block);
   if (out < 0) {
     cprintf("\r\n The file %s could not be created.", name);
+    refuse("");
+  } else if (cut_short) {
+    dos_unlink(name);
+    cprintf("\r\n The graphic's data runs past the end of the pack, so no PCX was written.");
     refuse("");
   } else if (!written) {
     // A picture cut short is no picture: the part written is removed again.

@@ -31,7 +31,7 @@ void extract_all() {
   current_directory(start);
   std::memcpy(base, start, sizeof base);
 
-  uint16_t skipped = 0, short_entries = 0;
+  uint16_t skipped = 0, short_entries = 0, refused = 0;
   bool failed = false;
   cputs("\r\n Are you sure you want to proceed? [y/n]");
   bool proceed = wait_yes_no() == 'Y';
@@ -59,7 +59,7 @@ void extract_all() {
     if (full_path) {
       cputs("\r\n\r\n  Constructing directory tree...");
       for (uint16_t i = 0; i < p.count; ++i)
-        if (!entry_path_escapes(i)) make_entry_directories(i);
+        if (!entry_path_escapes(i) && !entry_name_has_control(i)) make_entry_directories(i);
     }
     for (uint16_t i = 0; i < p.count && !failed; ++i) {
       open_dialog();
@@ -68,6 +68,7 @@ void extract_all() {
       const uint16_t result = extract_entry_checked(i, 1, full_path);
       if (result == EXTRACT_SKIPPED) ++skipped;
       if (result == EXTRACT_SHORT) ++short_entries;
+      if (result == EXTRACT_REFUSED) ++refused;
       if (result == EXTRACT_FAILED) failed = true;
       if (full_path) dos_chdir(base);
     }
@@ -88,6 +89,7 @@ void extract_all() {
   open_dialog();
   cputs("\r\n\r\n  Phew! Finished extracting. Press a key...");
   if (skipped > 0) cprintf("\r\n  %d entries skipped: their names lead outside the base directory.", skipped);
+  if (refused > 0) cprintf("\r\n  %d entries not written: no file may be created under their names.", refused);
   if (short_entries > 0) cprintf("\r\n  %d entries cut short: their data runs past the end of the pack.", short_entries);
   discard_key();
   full_screen_window();

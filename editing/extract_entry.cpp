@@ -47,18 +47,25 @@ uint16_t extract_entry_checked(uint16_t index, uint16_t batch, uint16_t full_pat
   // extract all; otherwise a plain file name in the current directory, never a path.
   char name[256];
   std::memset(name, 0, sizeof name);
+  char shown[ENTRY_NAME_BYTES + 1] = {};
+  shown_entry_name(index, shown);
+  if (entry_name_has_control(index)) {
+    gotoxy(1, 3);
+    clreol();
+    cputs("  Not written, the name holds control characters:\r\n  ");
+    cputs(shown);
+    finish(batch);
+    return EXTRACT_REFUSED;
+  }
   bool usable = true;
   if (full_path) {
     usable = !entry_path_escapes(index);
     backslash_path(index, name);
-    const size_t n = std::strlen(name);
-    if (n == 0 || name[n - 1] == '\\') usable = false;  // a directory, no file
-  } else {
+    if (name[0] == '\0') usable = false;
+  } else if (!entry_names_directory(index)) {
     usable = flat_output_name(index, name) != 0;
   }
   if (!usable) {
-    char shown[ENTRY_NAME_BYTES + 1] = {};
-    std::memcpy(shown, e.name, entry_name_length(e));
     gotoxy(1, 3);
     clreol();
     cputs(full_path ? "  Skipped, the name leads outside the base directory:\r\n  "
@@ -66,6 +73,20 @@ uint16_t extract_entry_checked(uint16_t index, uint16_t batch, uint16_t full_pat
     cputs(shown);
     finish(batch);
     return EXTRACT_SKIPPED;
+  }
+  // A name ending in a separator names a directory: DOS creates no file of it.
+  if (entry_names_directory(index)) {
+    problem_line("  Could not create the file ", shown);
+    cputs("\r\n  Nothing was written: the name ends in a directory separator.");
+    finish(batch);
+    return EXTRACT_REFUSED;
+  }
+  // Creating the file would cut the pack to nothing before its data is read.
+  if (is_open_pack(name)) {
+    problem_line("  Could not create the file ", name);
+    cputs("\r\n  Nothing was written: that file is the open pack itself.");
+    finish(batch);
+    return EXTRACT_REFUSED;
   }
 
   const int16_t out = dos_creat(name);

@@ -59,9 +59,7 @@ void import_file() {
     return;
   }
   // However the path is written: the copy would read the pack while writing into it.
-  char source_name[256], pack_name[256];
-  if (dos_truename(path, source_name) == 0 && dos_truename(pack_path, pack_name) == 0 &&
-      std::strcmp(source_name, pack_name) == 0) {
+  if (is_open_pack(path)) {
     refuse("\r\n That file is the open pack itself; a pack cannot be imported into itself.\r\n\r\n Press a key");
     return;
   }

@@ -48,6 +48,14 @@ void rebuild_pack() {
   if (file_exists(target)) {
     cputs("\r\n  This file already exists. Are you sure you want to continue? [y/n]");
     if (wait_yes_no() == 'N') return;
+    // DOS creates no file over a read-only one: the rename over it must not either.
+    const int16_t probe = dos_open(target, DOS_WRITE);
+    if (probe < 0) {
+      clrscr();
+      report_failure("Could not create the file", target, "Nothing was changed; you are still editing the previous pack.");
+      return;
+    }
+    dos_close(probe);
   }
 
   clrscr();

@@ -28,9 +28,15 @@ void remove_entry(uint16_t index) {
     p.types[i] = p.types[i + 1];
   }
   --p.count;
-  if (write_back_directory()) return;
+  const uint16_t written = replace_directory(p.header.dir_length + int32_t(sizeof(PackEntry)));
+  if (written == DIRECTORY_NEW) return;
+  if (written == DIRECTORY_MOVED) {
+    report_failure("Could not write the directory back into its place in", pack_path,
+                   "The entry was removed; the directory now lies at the end of the file.");
+    return;
+  }
 
-  // The entry back in its place, and the old directory written again.
+  // Nothing reached the disk: the entry back in its place in memory too.
   for (uint16_t i = p.count; i > index; --i) {
     p.entries[i] = p.entries[i - 1];
     p.types[i] = p.types[i - 1];
@@ -39,8 +45,5 @@ void remove_entry(uint16_t index) {
   p.types[index] = removed_type;
   ++p.count;
   p.header.dir_length += int32_t(sizeof(PackEntry));
-  const uint16_t restored = write_back_directory();
-  report_failure("Could not write the directory of", pack_path,
-                 restored ? "The entry was kept; the pack is as it was."
-                          : "The entry was kept, but the pack's directory could not be written back.");
+  report_failure("Could not write the directory of", pack_path, "The entry was kept; the pack is as it was.");
 }

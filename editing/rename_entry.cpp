@@ -18,12 +18,13 @@ void rename_entry(uint16_t index) {
   if (!read_word(answer)) return;  // Esc: the entry keeps its name, nothing is written
   std::memset(p.entries[index].name, 0, ENTRY_NAME_BYTES);
   std::memcpy(p.entries[index].name, answer, ENTRY_NAME_BYTES - 1);
-  if (!write_back_directory()) {
+  const uint16_t written = replace_directory(p.header.dir_length);
+  if (written == DIRECTORY_MOVED) {
+    report_failure("Could not write the directory back into its place in", pack_path,
+                   "The entry was renamed; the directory now lies at the end of the file.");
+  } else if (written == DIRECTORY_OLD) {
     p.entries[index] = old;
-    const uint16_t restored = write_back_directory();
-    report_failure("Could not write the directory of", pack_path,
-                   restored ? "The entry keeps its old name; the pack is as it was."
-                            : "The entry keeps its old name, but the directory could not be written back.");
+    report_failure("Could not write the directory of", pack_path, "The entry keeps its old name; the pack is as it was.");
   }
   classify_entries();
 }

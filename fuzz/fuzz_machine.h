@@ -5,13 +5,18 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 
 inline void fuzz_enter_scratch_folder() {
@@ -27,6 +32,41 @@ inline void fuzz_write_file(const char* name, const uint8_t* data, size_t size) 
   if (!f) std::abort();
   if (size && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
+}
+
+// The input's palette and other support files a target's code reads from needed\.
+inline void fuzz_write_palette() {
+  uint8_t palette[768];
+  for (int i = 0; i < 768; ++i) palette[i] = uint8_t((i * 7 + i / 3) % 64);
+  ::mkdir("needed", 0777);
+  fuzz_write_file("needed/zeb.pal", palette, sizeof palette);
+}
+
+// Somebody at the keyboard who types the given keys, one each time the program finds
+// the buffer empty, and then nothing: a program still waiting soon ends the input.
+class FuzzKeys : public FrontEnd {
+ public:
+  void reset(std::vector<Key> keys) {
+    keys_ = std::move(keys);
+    next_ = 0;
+  }
+  void input_wanted(Machine& machine) override {
+    if (next_ < keys_.size()) machine.type_key(keys_[next_++]);
+  }
+  bool input_exhausted() const override { return next_ >= keys_.size(); }
+  long long exhausted_grace_ms() const override { return 100; }
+
+ private:
+  std::vector<Key> keys_;
+  size_t next_ = 0;
+};
+
+inline Key fuzz_key_space() { return Key{0x39, ' '}; }
+inline Key fuzz_key_enter() { return Key{0x1C, '\r'}; }
+// A name typed and Enter.
+inline void fuzz_type(std::vector<Key>& keys, const char* text) {
+  for (const char* c = text; *c; ++c) keys.push_back(Key{0x1E, uint8_t(*c)});
+  keys.push_back(fuzz_key_enter());
 }
 
 // Runs `body` on a fresh machine installed for the program's calls.

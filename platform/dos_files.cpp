@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 std::string dos_to_host_path(const std::string& dos_path, const std::string& cwd) {
@@ -98,19 +99,44 @@ DosFiles::File* DosFiles::find(int16_t handle) {
   return it == files_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+struct SpareBuffers {
+  std::unique_ptr<char[]> ahead;
+  std::vector<char> behind;
+};
+std::mutex spare_lock;
+std::vector<SpareBuffers> spares;
+constexpr size_t MOST_SPARES = 16;
+
+}  // namespace
+
+void DosFiles::keep_buffers(File& f) {
+  if (!f.ahead && f.behind.capacity() == 0) return;
+  std::lock_guard<std::mutex> hold(spare_lock);
+  if (spares.size() >= MOST_SPARES) return;
+  spares.push_back(SpareBuffers{std::move(f.ahead), std::move(f.behind)});
+}
+
+// Buffers of a closed file, without allocating again: the write-behind one emptied, the
+// read-ahead one holding nothing (only what the host gives is ever read from it).
+void DosFiles::take_buffers(File& f) {
+  std::lock_guard<std::mutex> hold(spare_lock);
+  if (spares.empty()) return;
+  f.ahead = std::move(spares.back().ahead);
+  f.behind = std::move(spares.back().behind);
+  f.behind.clear();
+  f.ahead_len = f.ahead_pos = 0;
+  spares.pop_back();
+}
+
 int16_t DosFiles::add(int fd, uint8_t mode) {
   for (int16_t h = FIRST_HANDLE; h <= LAST_HANDLE; ++h) {
     if (!files_.count(h)) {
       File& f = files_[h];
       f.fd = fd;
       f.mode = mode;
-      if (!spare_.empty()) {  // buffers of a closed file, without allocating again
-        f.ahead = std::move(spare_.back().ahead);
-        f.behind = std::move(spare_.back().behind);
-        f.ahead.clear();
-        f.behind.clear();
-        spare_.pop_back();
-      }
+      take_buffers(f);
       return h;
     }
   }
@@ -177,9 +203,9 @@ void DosFiles::write_out_all() {
 }
 
 void DosFiles::settle(File& f) {
-  const size_t unread = f.ahead.size() - f.ahead_pos;
+  const size_t unread = f.ahead_len - f.ahead_pos;
   if (unread) ::lseek(f.fd, -off_t(unread), SEEK_CUR);
-  f.ahead.clear();
+  f.ahead_len = 0;
   f.ahead_pos = 0;
 }
 
@@ -191,20 +217,21 @@ int32_t DosFiles::read(int16_t handle, void* buffer, uint16_t count) {
   if (faults.short_read_at >= 0 && reads == faults.short_read_at) return 0;
   char* out = static_cast<char*>(buffer);
   size_t done = 0;
+  if (f->beyond_limit) return 0;  // past any end a file can have
   while (done < count) {
-    if (f->ahead_pos == f->ahead.size()) {
-      f->ahead.resize(READ_AHEAD);
+    if (f->ahead_pos == f->ahead_len) {
+      if (!f->ahead) f->ahead.reset(new char[READ_AHEAD]);
       f->ahead_pos = 0;
       ssize_t n;
       do {
-        n = ::read(f->fd, f->ahead.data(), READ_AHEAD);
+        n = ::read(f->fd, f->ahead.get(), READ_AHEAD);
       } while (n < 0 && errno == EINTR);
-      f->ahead.resize(n > 0 ? size_t(n) : 0);
+      f->ahead_len = n > 0 ? size_t(n) : 0;
       if (n < 0) return done ? int32_t(done) : -1;
       if (n == 0) break;
     }
-    const size_t take = std::min<size_t>(count - done, f->ahead.size() - f->ahead_pos);
-    std::memcpy(out + done, f->ahead.data() + f->ahead_pos, take);
+    const size_t take = std::min<size_t>(count - done, f->ahead_len - f->ahead_pos);
+    std::memcpy(out + done, f->ahead.get() + f->ahead_pos, take);
     f->ahead_pos += take;
     done += take;
   }
@@ -217,6 +244,7 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
   settle(*f);
   ++writes;
   if (faults.fail_write_at >= 0 && writes == faults.fail_write_at) return -1;
+  if (f->beyond_limit && count > 0) return -1;  // the disk has no room for such a file
   if (f->write_behind && faults.disk_free_bytes < 0) {
     if (f->failed) {
       flush(*f);  // reported: an opened file may be written on
@@ -263,10 +291,21 @@ int32_t DosFiles::seek(int16_t handle, int32_t offset, int whence) {
   if (!f) return -1;
   if (!flush(*f)) return -1;
   settle(*f);
-  const int w = whence == DOS_SEEK_CUR ? SEEK_CUR : whence == DOS_SEEK_END ? SEEK_END : SEEK_SET;
-  const off_t r = ::lseek(f->fd, off_t(offset), w);
-  if (r < 0 || r > INT32_MAX) return -1;
-  return int32_t(r);
+  // Function 42h: the new position is the base plus the offset, taken as a 32-bit
+  // unsigned number, wherever that lands; before the start it wraps to near 4 GB, where
+  // reads give 0 bytes. The program gets the position back as DX:AX.
+  int64_t base = 0;
+  if (whence == DOS_SEEK_CUR) {
+    base = int64_t(::lseek(f->fd, 0, SEEK_CUR));
+  } else if (whence == DOS_SEEK_END) {
+    struct stat st;
+    base = ::fstat(f->fd, &st) == 0 ? int64_t(st.st_size) : -1;
+  }
+  if (base < 0) return -1;
+  const uint32_t position = uint32_t(uint64_t(base) + uint64_t(int64_t(offset)));
+  if (::lseek(f->fd, off_t(position), SEEK_SET) < 0) return -1;
+  f->beyond_limit = position > uint32_t(INT32_MAX);
+  return int32_t(position);
 }
 
 int32_t DosFiles::length(int16_t handle) {
@@ -283,7 +322,7 @@ int DosFiles::close(int16_t handle) {
   if (!f) return -1;
   const bool flushed = flush(*f);
   const bool closed = ::close(f->fd) == 0;
-  spare_.push_back(std::move(*f));
+  keep_buffers(*f);
   files_.erase(handle);
   return flushed && closed ? 0 : -1;
 }
@@ -336,6 +375,7 @@ void DosFiles::close_all() {
   for (auto& [handle, f] : files_) {
     flush(f);
     ::close(f.fd);
+    keep_buffers(f);
   }
   files_.clear();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,13 @@ class DosFiles {
   struct File {
     int fd;
     uint8_t mode;
-    std::vector<char> ahead;  // bytes read from the host beyond the program's position
-    size_t ahead_pos = 0;
+    // Bytes read from the host beyond the program's position: ahead[ahead_pos, ahead_len).
+    // Allocated once per file (uninitialised; only what the host gave is read).
+    std::unique_ptr<char[]> ahead;
+    size_t ahead_len = 0, ahead_pos = 0;
+    // Positioned at 2 GB or more (a 32-bit offset that a program meant as negative):
+    // reads there give 0 bytes, and a write would need a file larger than the disk's.
+    bool beyond_limit = false;
     bool write_behind = false;
     std::vector<char> behind;  // written by the program, not yet given to the host
     bool failed = false;
@@ -91,7 +97,10 @@ class DosFiles {
   bool flush(File& f);
   int16_t add(int fd, uint8_t mode);
   std::map<int16_t, File> files_;
-  std::vector<File> spare_;  // buffers kept from closed files (extract-all makes hundreds)
+  // Buffers kept from closed files (extract-all makes hundreds, and a fresh machine per
+  // test case or fuzz input opens a few), shared by every machine of the process.
+  void keep_buffers(File& f);
+  void take_buffers(File& f);
   std::string cwd_;
 };
 

@@ -1,10 +1,25 @@
 #include "platform/memory.h"
 
+#include <atomic>
+#include <cstring>
 #include <new>
 
-ConventionalMemory::ConventionalMemory() : data_(static_cast<uint8_t*>(std::calloc(SIZE, 1)), std::free) {
-  if (!data_) throw std::bad_alloc();
+namespace {
+
+std::atomic<uint8_t*> spare_block{nullptr};
+
+}  // namespace
+
+ConventionalMemory::ConventionalMemory() : data_(spare_block.exchange(nullptr)) {
+  if (data_) {
+    std::memset(data_, 0, SIZE);
+  } else {
+    data_ = static_cast<uint8_t*>(std::calloc(SIZE, 1));
+    if (!data_) throw std::bad_alloc();
+  }
 }
+
+ConventionalMemory::~ConventionalMemory() { std::free(spare_block.exchange(data_)); }
 
 FarPtr ConventionalMemory::allocate(uint32_t size, bool within_one_page) {
   if (size == 0) size = 1;

@@ -17,15 +17,19 @@ class ConventionalMemory {
   static constexpr uint32_t HEAP_END = 0xA0000;    // 640 KB
 
   ConventionalMemory();
-  uint8_t* bytes(FarPtr p) { return data_.get() + linear_address(p); }
-  uint8_t* at(uint32_t linear) { return data_.get() + linear; }
+  ~ConventionalMemory();
+  ConventionalMemory(const ConventionalMemory&) = delete;
+  ConventionalMemory& operator=(const ConventionalMemory&) = delete;
+  uint8_t* bytes(FarPtr p) { return data_ + linear_address(p); }
+  uint8_t* at(uint32_t linear) { return data_ + linear; }
 
   // Blocks start on a paragraph, so a block's far pointer has offset 0.
   FarPtr allocate(uint32_t size, bool within_one_page);
   void release(FarPtr block);
 
  private:
-  // Zeroed pages from the system, so a fresh machine touches only what it uses.
-  std::unique_ptr<uint8_t[], decltype(&std::free)> data_;
+  // Zeroed pages from the system for the first machine; later ones take the last
+  // machine's block cleared (cheaper than an allocator's fresh pages, each faulted in).
+  uint8_t* data_;
   std::map<uint32_t, uint32_t> used_;  // start -> size, both in bytes, paragraph aligned
 };

@@ -2,10 +2,13 @@
 // reads FFh and ignores writes, as on a bus with nothing there.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "platform/scheduler.h"
 
@@ -21,13 +24,25 @@ class PortDevice {
 
 class PortBus {
  public:
-  // Zeroed pages from the system, touched only where a device registers: a fresh
-  // machine per test case (or per fuzz input) costs no 512 KB of clearing.
-  PortBus() : devices_(static_cast<PortDevice**>(std::calloc(0x10000, sizeof(PortDevice*))), std::free) {
+  // The 512 KB table of the last machine is taken again with the entries its devices
+  // registered cleared, so a fresh machine per test case (or per fuzz input) costs no
+  // 512 KB of clearing; the first one comes as zeroed pages from the system.
+  PortBus() : devices_(take_spare()) {
+    if (!devices_) devices_ = static_cast<PortDevice**>(std::calloc(0x10000, sizeof(PortDevice*)));
     if (!devices_) throw std::bad_alloc();
   }
+  ~PortBus() {
+    for (const auto& [first, last] : attached_)
+      for (uint32_t p = first; p <= last; ++p) devices_[p] = nullptr;
+    PortDevice** old = spare().exchange(devices_);
+    std::free(old);
+  }
+  PortBus(const PortBus&) = delete;
+  PortBus& operator=(const PortBus&) = delete;
+
   void attach(uint16_t first, uint16_t last, PortDevice* device) {
     for (uint32_t p = first; p <= last; ++p) devices_[p] = device;
+    attached_.emplace_back(first, last);
   }
   void detach(uint16_t first, uint16_t last) { attach(first, last, nullptr); }
   uint8_t read(uint16_t port) {
@@ -43,5 +58,12 @@ class PortBus {
   }
 
  private:
-  std::unique_ptr<PortDevice*[], decltype(&std::free)> devices_;
+  static std::atomic<PortDevice**>& spare() {
+    static std::atomic<PortDevice**> table{nullptr};
+    return table;
+  }
+  static PortDevice** take_spare() { return spare().exchange(nullptr); }
+
+  PortDevice** devices_;
+  std::vector<std::pair<uint16_t, uint16_t>> attached_;  // every range ever set
 };

@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "platform/pc.h"
 #include "support/resource_pack.h"
 
@@ -13,7 +15,11 @@ int16_t load_needed_part(const char* name, void* destination, uint32_t capacity,
   }
   const int16_t member = find_resource_member(name);
   if (member < 0) return 0;
-  dos_lseek(resource_pack.handle, resource_pack.table[member].offset + offset, DOS_SEEK_SET);
+  // Added wide: a member near 2 GiB would wrap to another position. A member whose
+  // part lies outside what a DOS offset can reach is missing.
+  const int64_t position = int64_t(resource_pack.table[member].offset) + offset;
+  if (resource_pack.table[member].offset < 0 || position < 0 || position > INT32_MAX) return 0;
+  dos_lseek(resource_pack.handle, int32_t(position), DOS_SEEK_SET);
   dos_read(resource_pack.handle, destination, count);
   return 1;
 }

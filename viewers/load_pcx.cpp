@@ -50,10 +50,11 @@ void load_pcx(const char* path, int16_t palette_mode) {
   load_needed_part(path, buffer, uint32_t(size), PCX_HEADER_BYTES, uint16_t(n));
 
   const FarPtr screen = MK_FP(GRAPHICS_SEGMENT, 0);
-  if (w > 0 && h > 0) {
-    const int32_t last = stride * h;  // pixels past the last row are dropped
+  if (w > 0) {
+    // Data beyond the last row goes on below the picture, as far as the screen reaches;
+    // past its bottom row nothing more can be drawn.
     int32_t i = 0, p = 0;
-    while (i < n && p < last) {
+    while (i < n && y0 + p / stride < FRAME_HEIGHT) {
       const uint8_t b = buffer[i++];
       int32_t count = 1;
       uint8_t v = b;
@@ -63,7 +64,11 @@ void load_pcx(const char* path, int16_t palette_mode) {
         if (i >= n) break;
         v = buffer[i++];
       }
-      for (; count > 0 && p < last; --count, ++p) {
+      if (count > 0 && y0 + (p + count - 1) / stride < 0) {  // all of it above the screen
+        p += count;
+        continue;
+      }
+      for (; count > 0; --count, ++p) {
         const int32_t column = p % stride, row = p / stride;
         const int32_t x = x0 + column, y = y0 + row;
         // Only what lies on the 320x200 screen is drawn: larger pictures are clipped.

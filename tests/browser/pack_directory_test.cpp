@@ -98,6 +98,28 @@ TEST_F(PackDirectory, LoadsEntriesOfADirectoryAtTheEnd) {
   EXPECT_EQ(m.files().open_count(), 1);  // the pack stays open for the browser
 }
 
+// A negative directory offset: the seek lands where DOS puts it (near 4 GB), the
+// records read there are empty, and no entry takes its name from the pack's data.
+TEST_F(PackDirectory, NegativeDirectoryOffsetReadsNoRecords) {
+  for (int32_t offset : {-64, -1, INT32_MIN}) {
+    SCOPED_TRACE(offset);
+    reset_pack_state();
+    std::string file = "PACK";
+    put_int32(file, offset);
+    put_int32(file, 128);
+    file += entry_record("maps/e1m1.bsp", 12, 4) + entry_record("gfx/a.lmp", 12, 4);
+    write_file("neg.pak", file);
+    const LoadResult r = load_pack("neg.pak");
+    EXPECT_EQ(r.status, -1);
+    ASSERT_EQ(pack_state.count, 2);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(entry_name(pack_state.entries[i]), "") << i;
+      EXPECT_EQ(pack_state.entries[i].file_len, 0) << i;
+    }
+    dos_close(pack_state.handle);
+  }
+}
+
 // The entry count comes from dir_length / 64, truncated toward zero; at most 500.
 TEST_F(PackDirectory, DirectoryLengthDecidesTheCount) {
   const std::string too_many =

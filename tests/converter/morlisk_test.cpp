@@ -85,6 +85,11 @@ TEST_F(Morlisk, RefusedHeadersLeaveNoOutput) {
       {"896 bytes", pcx_with_data("").substr(0, 896), "File too short: 896 bytes, where a 256-colour PCX has at least 897"},
       {"100 bytes", std::string(100, '\x0A'), "File too short: 100 bytes, where a 256-colour PCX has at least 897"},
       {"empty", "", "File too short: 0 bytes, where a 256-colour PCX has at least 897"},
+      // xmax below xmin: the 16-bit difference, widened with its sign, gives no picture.
+      {"width -4", pcx_file(10, 0, 5, 0, "", ""), "Picture size -4 x 1, where a picture has at least 1 x 1"},
+      {"-1 x -1", pcx_file(0, 0, -2, -2, std::string(12, '\1'), ""), "Picture size -1 x -1, where a picture has at least 1 x 1"},
+      {"height 0", pcx_file(0, 5, 9, 4, std::string(12, '\1'), ""), "Picture size 10 x 0, where a picture has at least 1 x 1"},
+      {"width -32768", pcx_file(0, 0, 32767, 0, "", ""), "Picture size -32768 x 1, where a picture has at least 1 x 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,10 +165,6 @@ TEST_F(Morlisk, HeaderFieldsGiveTheSize) {
   EXPECT_EQ(lmp.size(), 8u);
   EXPECT_EQ(le32_at(lmp, 0), 320u);
   EXPECT_EQ(le32_at(lmp, 4), 200u);
-  // xmax below xmin: the 16-bit difference, widened with its sign.
-  write_file("in.pcx", pcx_file(10, 0, 5, 0, "", ""));
-  ASSERT_EQ(run({"in.pcx", "out.lmp"}).status, 0);
-  EXPECT_EQ(int32_t(le32_at(read_file("out.lmp"), 0)), -4);
 }
 
 TEST_F(Morlisk, FileErrorsEndTheRunWithTheirCode) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <set>
 
@@ -33,7 +34,6 @@ TEST(Extract, EntryToAFileInTheCurrentDirectory) {
       {"..\\..\\evil.cfg", 10, "evil.cfg"},
       {"C:\\AUTOEXEC.BAT", 10, "AUTOEXEC.BAT"},
       {"/tmp/abs.txt", 10, "abs.txt"},
-      {"maps/", 10, "maps"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -63,6 +63,96 @@ TEST(Extract, NamesWithNoFileNameWriteNothing) {
     EXPECT_EQ(w.row(19), "  The name gives no file name to write, so nothing was written:");
     fs::remove_all("needed");
     EXPECT_EQ(tree(".."  + std::string("/") + fs::path(w.dir.path()).filename().string()), (std::set<std::string>{"pack.pak"}));
+  }
+}
+
+// Creating a file of the open pack's name would cut the pack to nothing: every
+// extraction refuses it, says so and writes nothing, however the name is spelt.
+TEST(Extract, NeverOntoTheOpenPack) {
+  const std::string lmp = std::string("\2\0\0\0\2\0\0\0", 8) + "abcd";
+  struct Case {
+    const char* what;
+    std::vector<FixtureEntry> entries;
+    std::string keys;
+    std::function<void()> operation;
+    int row;  // where the refusal is said
+    std::string said;
+  };
+  const Case cases[] = {
+      {"F1", {{"maps/pack.pak", "data"}}, "Space", [] { extract_entry(0, 0, 0); }, 20, "  Could not create the file pack.pak"},
+      {"F1, another case", {{"PACK.PAK", "data"}}, "Space", [] { extract_entry(0, 0, 0); }, 21,
+       "  Nothing was written: that file is the open pack itself."},
+      {"F1 as PCX", {{"gfx/a.lmp", lmp}}, R"(y "pack.pak" Enter dump=said Space)", [] { extract_entry(0, 0, 0); }, 0,
+       "The file pack.pak is the open pack itself, so no PCX was written."},
+      {"F1 as PCX, another spelling", {{"gfx/a.lmp", lmp}}, R"(y ".\\PACK.pak" Enter dump=said Space)",
+       [] { extract_entry(0, 0, 0); }, 0, "is the open pack itself, so no PCX was written."},
+      {"F2 flat", {{"b.dat", "b"}, {"x/pack.pak", "data"}}, R"(y "." Enter n dump=said Space)", extract_all, 20,
+       "  1 entries not written: no file may be created under their names."},
+      {"F2 tree", {{"b.dat", "b"}, {"pack.pak", "data"}}, R"(y "." Enter y dump=said Space)", extract_all, 20,
+       "  1 entries not written: no file may be created under their names."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w;
+    const std::string old = pack_bytes(c.entries);
+    w.load(old);
+    w.keys(c.keys);
+    ASSERT_EQ(w.run(c.operation), -1);
+    EXPECT_EQ(w.file("pack.pak"), old);
+    if (c.row > 0) {
+      EXPECT_EQ(w.row(c.row), c.said) << w.dialog();
+    } else {
+      EXPECT_NE(read_file("dumps/said.txt").find(c.said), std::string::npos) << read_file("dumps/said.txt");
+    }
+    fs::remove_all("needed");
+    fs::remove_all("dumps");
+    std::set<std::string> expected = {"pack.pak"};
+    if (c.entries.size() > 1) expected.insert("b.dat");
+    EXPECT_EQ(tree("."), expected);
+  }
+}
+
+// Names that give no file: one ending in a separator names a directory (DOS creates no
+// file of it), and control characters would put a terminal escape sequence into a host
+// file name. F1 and both modes of F2 write nothing for them and say so.
+TEST(Extract, NamesThatGiveNoFileAreRefused) {
+  struct Case {
+    std::string name;
+    std::string said;  // F1's lines on rows 19-21
+  };
+  const Case cases[] = {
+      {"maps/", "Could not create the file maps/\n  Nothing was written: the name ends in a directory separator."},
+      {"sound\\", "Could not create the file sound\\\n  Nothing was written: the name ends in a directory separator."},
+      {"evil\x1b]0;owned\x07.txt", "Not written, the name holds control characters:\n  evil?]0;owned?.txt"},
+      {"a\x7f.txt", "Not written, the name holds control characters:\n  a?.txt"},
+      {"dir/tab\there.txt", "Not written, the name holds control characters:\n  dir/tab?here.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* how : {"F1", "F2 flat", "F2 tree"}) {
+      SCOPED_TRACE(how);
+      Workspace w;
+      fs::create_directories("out");
+      w.load(pack_bytes({{c.name, "data"}, {"b.dat", "b"}}));
+      if (how == std::string("F1")) {
+        w.keys("Space");
+        ASSERT_EQ(w.run([] { extract_entry(0, 0, 0); }), -1);
+        const std::string lines = w.row(19) + "\n" + w.row(20) + "\n" + w.row(21);
+        EXPECT_NE(lines.find(c.said), std::string::npos) << w.dialog();
+      } else {
+        w.keys(std::string(R"(y "out" Enter )") + (how == std::string("F2 tree") ? "y" : "n") + " Space");
+        ASSERT_EQ(w.run(extract_all), -1);
+        EXPECT_EQ(w.row(20), "  1 entries not written: no file may be created under their names.") << w.dialog();
+        std::set<std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator("out"))
+          if (e.is_regular_file()) files.insert(fs::relative(e.path(), "out").string());
+        EXPECT_EQ(files, (std::set<std::string>{"b.dat"}));
+      }
+      fs::remove_all("needed");
+      fs::remove_all("dumps");
+      fs::remove_all("out");
+      EXPECT_EQ(tree("."), (std::set<std::string>{"pack.pak"}) );
+    }
   }
 }
 
@@ -142,7 +232,7 @@ TEST(ExtractAll, FullPathStaysBelowTheBaseDirectory) {
   std::string host = "/" + std::string(now);
   std::replace(host.begin(), host.end(), '\\', '/');
   EXPECT_EQ(host, w.dir.path() + "/work");
-  const std::string closing = w.dump_row("end", 19), skipped = w.dump_row("end", 20);
+  const std::string closing = w.dump_row("end", 19), skipped = w.dump_row("end", 20), refused = w.dump_row("end", 21);
   fs::remove_all("needed");
   fs::remove_all("dumps");
   EXPECT_EQ(tree("."), (std::set<std::string>{"work/pack.pak", "work/out/good/deep/a.txt", "work/out/two/slashes.txt",
@@ -151,7 +241,8 @@ TEST(ExtractAll, FullPathStaysBelowTheBaseDirectory) {
   EXPECT_FALSE(fs::exists("/abs2.txt"));
   EXPECT_EQ(read_file("work/out/good/deep/a.txt"), "A");
   EXPECT_EQ(closing, "  Phew! Finished extracting. Press a key...");
-  EXPECT_EQ(skipped, "  8 entries skipped: their names lead outside the base directory.");
+  EXPECT_EQ(skipped, "  7 entries skipped: their names lead outside the base directory.");
+  EXPECT_EQ(refused, "  1 entries not written: no file may be created under their names.");
 }
 
 TEST(ExtractAll, FlatModeAndTheQuestions) {
@@ -198,6 +289,23 @@ TEST(RemoveAndRename, LayoutAndFailedWriteBack) {
     EXPECT_EQ(w.file("pack.pak"), expected);
     EXPECT_EQ(pack_state.count, 2);
     EXPECT_EQ(pack_state.types[0], ET_DAT);
+  }
+  for (int k : {3, 4}) {
+    SCOPED_TRACE("remove, write " + std::to_string(k) + " fails");
+    // The new list is on disk behind the old end by then, and stays there.
+    Workspace w;
+    w.load(old);
+    w.keys("y Space");
+    w.faults().fail_write_at = w.m.files().writes + k;
+    ASSERT_EQ(w.run([] { remove_entry(1); }), -1);
+    const auto pak = read_pak(w.file("pack.pak"));
+    ASSERT_TRUE(pak);
+    EXPECT_TRUE(same_entries(pak->entries, {entries[0], entries[2]}));
+    EXPECT_EQ(pak->dir_offset, int32_t(old.size()));
+    EXPECT_EQ(pack_state.header.dir_offset, int32_t(old.size()));
+    EXPECT_EQ(pack_state.count, 2);
+    EXPECT_NE(w.dialog().find("The entry was removed; the directory now lies at the end of the file."), std::string::npos)
+        << w.dialog();
   }
   for (int k : {1, 2}) {
     SCOPED_TRACE("remove, write " + std::to_string(k) + " fails");

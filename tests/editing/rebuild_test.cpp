@@ -165,4 +165,20 @@ TEST(Rebuild, FailuresKeepTheOldPackAndLeaveNoFile) {
   }
 }
 
+// DOS creates no file over one without its owner's write bit, so the rename over it
+// must not replace it either: refused like a failed create, nothing changed.
+TEST(Rebuild, OntoAReadOnlyFileIsRefused) {
+  std::vector<FixtureEntry> kept;
+  const std::string old = pack_with_dead_space(kept);
+  Workspace w;
+  w.load(old);
+  write_file("locked.pak", "keep me");
+  std::filesystem::permissions("locked.pak", std::filesystem::perms::owner_read);
+  w.keys(R"("locked.pak" Enter y Space)");
+  ASSERT_EQ(w.run(rebuild_pack), -1);
+  EXPECT_EQ(w.file("locked.pak"), "keep me");
+  expect_old_pack_kept(w, old, {"locked.pak", "needed", "pack.pak"}, "Could not create the file locked.pak");
+  std::filesystem::permissions("locked.pak", std::filesystem::perms::owner_all);
+}
+
 }  // namespace

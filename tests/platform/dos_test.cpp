@@ -106,6 +106,47 @@ TEST(DosFiles, ReadAheadStaysCoherentWithSeeksAndWrites) {
   EXPECT_EQ(read_file(dir.file("pack.pak")), data);
 }
 
+// Function 42h takes the offset as a 32-bit number: a position before the start wraps
+// to near 4 GB, where reads give 0 bytes (never the bytes at the old position) and a
+// write finds no room; a position past the end reads 0 bytes; a seek from there back
+// into the file works.
+TEST(DosFiles, SeekPositionsAsDosKeepsThem) {
+  TempDir dir;
+  write_file(dir.file("f.bin"), "0123456789");
+  Machine m;
+  MachineScope s(m);
+  const int16_t h = dos_open("f.bin", DOS_READ_WRITE);
+  char buffer[16];
+  struct Case {
+    int32_t offset;
+    int whence;
+    int32_t position;
+  };
+  const Case cases[] = {
+      {-64, DOS_SEEK_SET, -64},      {-1, DOS_SEEK_SET, -1},         {INT32_MIN, DOS_SEEK_SET, INT32_MIN},
+      {-11, DOS_SEEK_END, -1},       {-20, DOS_SEEK_CUR, -15},       {100, DOS_SEEK_SET, 100},
+      {INT32_MAX, DOS_SEEK_SET, INT32_MAX}, {5, DOS_SEEK_END, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset) + " from " + std::to_string(c.whence));
+    ASSERT_EQ(dos_lseek(h, 4, DOS_SEEK_SET), 4);
+    ASSERT_EQ(dos_read(h, buffer, 1), 1);
+    EXPECT_EQ(dos_lseek(h, c.offset, c.whence), c.position);
+    EXPECT_EQ(dos_read(h, buffer, 4), 0);
+    if (c.position < 0) {
+      EXPECT_EQ(dos_tell(h), c.position);
+      EXPECT_EQ(dos_write(h, "x", 1), -1);
+    }
+    EXPECT_EQ(read_file(dir.file("f.bin")), "0123456789");
+  }
+  // Back from near 4 GB into the file, relative to where the handle stands.
+  ASSERT_EQ(dos_lseek(h, -2, DOS_SEEK_SET), -2);
+  EXPECT_EQ(dos_lseek(h, 5, DOS_SEEK_CUR), 3);
+  ASSERT_EQ(dos_read(h, buffer, 2), 2);
+  EXPECT_EQ(std::string(buffer, 2), "34");
+  dos_close(h);
+}
+
 TEST(DosFiles, RefusesDirectoriesMissingFilesAndReadOnlyFilesForWriting) {
   TempDir dir;
   Machine m;

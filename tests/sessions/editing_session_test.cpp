@@ -91,7 +91,8 @@ TEST_F(EditingSession, TopAfterRemoval) {
 
 // Killed after each write, the pack on disk lists the old entries or the new ones.
 void kill_at_every_write(const std::string& keys, const std::vector<FixtureEntry>& before,
-                         const std::vector<FixtureEntry>& after, const std::string& initial, int dense) {
+                         const std::vector<FixtureEntry>& after, const std::string& initial, int dense,
+                         int fewest_kills = 5) {
   int finished_at = -1;
   int killed = 0, old_seen = 0;
   for (int n = 1; n < 100000; n += (n < dense ? 1 : 13)) {
@@ -117,7 +118,7 @@ void kill_at_every_write(const std::string& keys, const std::vector<FixtureEntry
     ++killed;
   }
   EXPECT_GT(finished_at, 0);
-  EXPECT_GT(killed, 4);
+  EXPECT_GE(killed, fewest_kills);
   EXPECT_GT(old_seen, 0);
 }
 
@@ -158,6 +159,39 @@ TEST_F(EditingSession, RebuildKilledAtEveryWrite) {
       EXPECT_TRUE(same_entries(pak->entries, entries));
     }
     EXPECT_EQ(read_file(target), pack_bytes(entries));
+  }
+}
+
+// Remove and rename replace the directory through a copy behind the end, so a kill at
+// any write leaves the old or the new list; a finished run leaves the designed layout:
+// the file's length unchanged, the directory in its place.
+TEST_F(EditingSession, RemoveAndRenameKilledAtEveryWrite) {
+  const auto entries = sample_entries(20, 3000);
+  const std::string initial = pack_bytes(entries);
+  const int32_t d = get_int32(initial, 4);
+  {
+    SCOPED_TRACE("remove");
+    const std::string keys = "Up Up Up Up F3 y Esc";
+    write_file("keys.txt", "Space " + keys);
+    const std::vector<FixtureEntry> after(entries.begin() + 1, entries.end());
+    kill_at_every_write(keys, entries, after, initial, 100000, 4);
+    std::string expected = initial;
+    std::string length;
+    put_int32(length, 64 * 19);
+    expected.replace(8, 4, length);
+    expected.replace(size_t(d), 64 * 19, initial.substr(size_t(d) + 64, 64 * 19));
+    EXPECT_EQ(read_file("pack.pak"), expected);
+  }
+  {
+    SCOPED_TRACE("rename");
+    const std::string keys = R"(Up Up Up Up F8 "maps/new.bsp" Enter Esc)";
+    write_file("keys.txt", "Space " + keys);
+    auto after = entries;
+    after[0].name = "maps/new.bsp";
+    kill_at_every_write(keys, entries, after, initial, 100000, 4);
+    std::string expected = initial;
+    expected.replace(size_t(d), 56, "maps/new.bsp" + std::string(44, '\0'));
+    EXPECT_EQ(read_file("pack.pak"), expected);
   }
 }
 

@@ -122,6 +122,30 @@ TEST_F(ResourceArchive, PartsAtAnOffsetOfAMember) {
   EXPECT_TRUE(b.guard_intact());
 }
 
+// A member's offset plus the part's offset is added wide: a member near 2 GiB, or one
+// whose offset is negative, is missing for a part it cannot reach, the buffer untouched.
+TEST_F(ResourceArchive, PartsBeyondWhatAnOffsetReachesAreMissing) {
+  struct Case {
+    int32_t member_offset, part_offset;
+    int16_t found;
+  };
+  const Case cases[] = {{0x7FFFFF00, 0x200, 0}, {0x7FFFFF00, INT32_MAX, 0}, {-5, 0, 0},
+                        {-0x7FFFFFFF, -0x7FFFFFFF, 0}, {18, -19, 0}, {0x7FFFFF00, 0xFF, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.member_offset) + " + " + std::to_string(c.part_offset));
+    reset_resource_pack();
+    m.files().close_all();
+    std::string bytes("TAVRENPACK", 10);
+    put_le32(bytes, 22);
+    put_le32(bytes, 1);
+    bytes += "data" + resource_record("needed\\far.pcx", c.member_offset, 0x1000);
+    open_archive(bytes);
+    Guarded b(16);
+    EXPECT_EQ(load_needed_part("needed\\far.pcx", b.data(), b.capacity, c.part_offset, 16), c.found);
+    EXPECT_EQ(b.bytes, std::string(16 + Guarded::GUARD, '\xEE'));
+  }
+}
+
 // A file longer than its buffer is cut to the buffer, never written past it.
 TEST_F(ResourceArchive, OversizeFileIsCutToTheBuffer) {
   open_archive(resource_archive({{"needed\\big.bin", pattern(5000, 7)}}));

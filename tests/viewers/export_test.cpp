@@ -140,6 +140,40 @@ TEST_F(Export, SizesOutsideTheHeaderFieldsAreRefusedWithoutAFile) {
   }
 }
 
+// The header and the rows must lie inside the entry: what follows it is the next
+// entry or the pack's directory. And the file typed may not be the open pack, which its
+// creation would cut to nothing. Each is refused in the dialog, no file written.
+TEST_F(Export, ShortDataAndTheOpenPackAreRefused) {
+  struct Case {
+    const char* what;
+    std::string lmp;
+    std::vector<Key> keys;
+    const char* said;
+  };
+  std::vector<Key> onto_pack = typed(".\\PACK.PAK");
+  onto_pack.push_back(Key{0x39, ' '});
+  const Case cases[] = {
+      {"4 bytes", std::string("\x10\0\0\0", 4), {Key{0x39, ' '}}, "This graphic is 4 bytes long, too short for the 8 bytes of its header"},
+      {"no rows", std::string("\x10\0\0\0\x10\0", 6), {Key{0x39, ' '}}, "This graphic is 6 bytes long"},
+      {"rows cut short", lmp_bytes(8, 8, std::string(63, '\3')), {Key{0x39, ' '}},
+       "This graphic's header gives 8 x 8 pixels, but the entry holds only 63"},
+      {"the open pack", lmp_bytes(2, 2, "abcd"), onto_pack, "The file .\\PACK.PAK is the open pack itself, so no PCX was written."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_program_state();
+    feeder = SnapshotFeeder{};
+    std::snprintf(pack_path, sizeof pack_path, "pack.pak");
+    ASSERT_TRUE(run_export(c.lmp, c.keys));
+    dos_close(pack_state.handle);
+    EXPECT_EQ(feeder.next, c.keys.size());
+    EXPECT_NE(screen().find(c.said), std::string::npos) << screen();
+    EXPECT_EQ(read_file("pack.pak"), pack_bytes({{"gfx/pic.lmp", c.lmp}}));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_NE(e.path().extension(), ".pcx") << e.path();
+  }
+}
+
 TEST_F(Export, MissingPaletteIsSaidAndNoFileWritten) {
   std::filesystem::remove("needed/zeb.pal");
   ASSERT_TRUE(run_export(lmp_bytes(4, 4, std::string(16, '\2')), {Key{0x39, ' '}}));

@@ -148,13 +148,21 @@ TEST_F(Decoder, NothingIsWrittenOutsideTheFrame) {
   for (size_t i = 0; i < big.size(); i += 60) expanded += std::string(60, big[i]);
   draw(pcx_file(0, 0, 399, 299, data, ""));
   EXPECT_TRUE(same_bytes(frame(), placed(expanded, 400, 300, -40, -50)));
-  // 320 x 100 at row 50, with data for 150 rows: what runs on past its last row is
-  // dropped, also a run that crosses the end of the last row.
+  // 320 x 100 at row 50, with data for 149 rows: what runs on past its last row is
+  // drawn on below the picture (a run that crosses the end of the last row too), as
+  // far as the data goes; data for 300 rows ends at the screen's bottom.
   std::memset(m.graphics_memory(), 0, 64000);
   draw(pcx_file(0, 0, 319, 99, std::string(2 * 507, char(0xFF)) + bytes({0xFF, 1}) + std::string(500, char(0xFF)), ""));
   std::string want(64000, '\0');
-  std::fill(want.begin() + 50 * 320, want.begin() + 150 * 320, '\xFF');
-  std::fill(want.begin() + 50 * 320 + 507 * 63, want.begin() + 150 * 320, '\x01');
+  const size_t top = 50 * 320;
+  std::fill(want.begin() + top, want.begin() + top + 507 * 63, '\xFF');
+  std::fill(want.begin() + top + 507 * 63, want.begin() + top + 508 * 63, '\x01');
+  std::fill(want.begin() + top + 508 * 63, want.begin() + top + 758 * 63, '\xFF');
+  EXPECT_TRUE(same_bytes(frame(), want));
+  std::memset(m.graphics_memory(), 0, 64000);
+  draw(pcx_file(0, 0, 319, 99, std::string(2 * 1600, char(0xFF)), ""));
+  std::fill(want.begin(), want.end(), '\0');
+  std::fill(want.begin() + top, want.end(), '\xFF');
   EXPECT_TRUE(same_bytes(frame(), want));
   for (int i = 0; i < 1536; ++i) ASSERT_EQ(behind[i], 0xEE) << i;
 }
