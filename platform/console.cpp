@@ -168,11 +168,12 @@ void clrscr() {
 void clreol() {
   Machine& m = console_machine();
   clamp_cursor(m);
-  uint8_t* text = m.text_memory();
-  const int y = m.vga().cursor_row;
-  for (int x = m.vga().cursor_col; x <= m.console.right - 1; ++x) {
-    text[(y * 80 + x) * 2] = ' ';
-    text[(y * 80 + x) * 2 + 1] = m.console.attribute;
+  const uint8_t attribute = m.console.attribute;
+  const int y = m.vga().cursor_row, right = m.console.right;
+  uint8_t* cell = m.text_memory() + (y * 80 + m.vga().cursor_col) * 2;
+  for (int x = m.vga().cursor_col; x <= right - 1; ++x, cell += 2) {
+    cell[0] = ' ';
+    cell[1] = attribute;
   }
 }
 

@@ -182,6 +182,7 @@ void DosFiles::take_buffers(File& f) {
   f.ahead = std::move(spares.back().ahead);
   f.behind = std::move(spares.back().behind);
   f.behind.clear();
+  f.behind_skip = 0;
   f.ahead_len = f.ahead_pos = 0;
   f.ahead_start = -1;
   spares.pop_back();
@@ -239,13 +240,16 @@ int16_t DosFiles::create(const char* path) {
 
 void DosFiles::write_out(File& f) {
   size_t done = 0;
-  while (done < f.behind.size() && !f.failed) {
-    const ssize_t n = ::write(f.fd, f.behind.data() + done, f.behind.size() - done);
+  const char* bytes = f.behind.data() + f.behind_skip;
+  const size_t size = f.behind.size() - f.behind_skip;
+  while (done < size && !f.failed) {
+    const ssize_t n = ::write(f.fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) f.failed = true;
     else done += size_t(n);
   }
   f.behind.clear();
+  f.behind_skip = 0;
 }
 
 bool DosFiles::flush(File& f) {
@@ -330,9 +334,15 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
       return -1;
     }
     const char* bytes = static_cast<const char*>(buffer);
-    if (f->behind.capacity() < WRITE_BEHIND) f->behind.reserve(WRITE_BEHIND);
+    if (f->behind.capacity() < WRITE_BEHIND + 0x10000 + CACHE_LINE) f->behind.reserve(WRITE_BEHIND + 0x10000 + CACHE_LINE);
+    if (f->behind.empty()) {
+      // The bytes placed as the file will hold them within a cache line, as for reads.
+      const off_t at = ::lseek(f->fd, 0, SEEK_CUR);
+      f->behind_skip = at < 0 ? 0 : size_t(uintptr_t(at) - reinterpret_cast<uintptr_t>(f->behind.data())) % CACHE_LINE;
+      f->behind.resize(f->behind_skip);
+    }
     f->behind.insert(f->behind.end(), bytes, bytes + count);
-    const bool ok = f->behind.size() < WRITE_BEHIND || flush(*f);
+    const bool ok = f->behind.size() - f->behind_skip < WRITE_BEHIND || flush(*f);
     if (kill_after_writes >= 0 && writes >= kill_after_writes) {
       flush(*f);  // a crashed process leaves what it wrote with the host
       ::raise(SIGKILL);

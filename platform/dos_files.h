@@ -97,6 +97,7 @@ class DosFiles {
     bool beyond_limit = false;
     bool write_behind = false;
     std::vector<char> behind;  // written by the program, not yet given to the host
+    size_t behind_skip = 0;    // where in `behind` they begin
     bool failed = false;
   };
   File* find(int16_t handle);

@@ -109,6 +109,22 @@ int format_text(std::string& out, const char* format, va_list args) {
       p = percent + 2;
       continue;
     }
+    // The progress lines' conversions, without parsing them.
+    if (percent[1] == 'd') {
+      append_decimal(out, va_arg(rest, int));
+      p = percent + 2;
+      continue;
+    }
+    if (std::strncmp(percent, "%1.0f", 5) == 0) {
+      const double value = va_arg(rest, double);
+      if (std::fabs(value) < 9.0e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+        append_decimal(out, static_cast<long long>(value));
+      } else {
+        append(out, std::string("%1.0f"), value);
+      }
+      p = percent + 5;
+      continue;
+    }
     Spec s;
     const char* next = parse(percent + 1, rest, s);
     if (!next) {  // a '%' that ends the format stays as it is
