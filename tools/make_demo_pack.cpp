@@ -10,6 +10,7 @@
 //   NAME  pattern WIDTH HEIGHT  an LMP graphic with a test pattern
 //   NAME  picture WIDTH HEIGHT  an LMP graphic with a smooth picture over the palette's ramps
 //   NAME  data    BYTES [MAGIC] MAGIC (with \n for a line end), then filler bytes
+//   NAME  model   SHAPE         an MDL model of one of the shapes of tools/model_writer.h
 // SOURCE paths are relative to the manifest's folder. The pack is written as ZEB writes
 // its own: header, entry data, then the directory as the last thing in the file.
 #include <cmath>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/model_writer.h"
 #include "tools/screen_source.h"
 #include "tools/tool_io.h"
 
@@ -267,8 +269,17 @@ bool build_entry(const std::string& where, const std::string& folder, const std:
     entry.data = make_data(entry.name, a, args == 2 ? w[3] : "");
     return true;
   }
+  if (kind == "model" && args == 1) {
+    model_writer::Model model;
+    if (!model_writer::make_shape(w[2], model)) {
+      error = where + "no model shape \"" + w[2] + "\" (globe, crystal or tetra)";
+      return false;
+    }
+    entry.data = model_writer::encode(model);
+    return true;
+  }
   error = where + "expected NAME file|screen|progs SOURCE, NAME map BYTES, NAME tone HZ MS [RATE [BITS]], "
-          "NAME pattern|picture WIDTH HEIGHT or NAME data BYTES [MAGIC]";
+          "NAME pattern|picture WIDTH HEIGHT, NAME data BYTES [MAGIC] or NAME model SHAPE";
   return false;
 }
 

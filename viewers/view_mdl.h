@@ -3,4 +3,13 @@
 
 #include <cstdint>
 
+#include "viewers/mdl.h"
+
+// The header check, the counts in the dialog and the choice of view.
 void view_mdl(uint16_t index);
+// The skins one at a time in mode 13h, stepped with + and -, left with 0 or Esc.
+// Both views take a header that passed check_model, and return at once (in text
+// mode) when its skins are larger than the screen.
+void view_skins(uint16_t index, const MdlHeader& header);
+// One frame of the model, turned, moved and zoomed from the keyboard.
+void view_model(uint16_t index, const MdlHeader& header);

@@ -1,0 +1,224 @@
+// The model viewer on real models from the realdata folder (each test skips without
+// it): skins as stored, skins larger than the screen refused by design, frames that are
+// groups, pictures drawn from the skin, a full turn, keypad frame stepping, the flags
+// at the next frame change, and brightness on the game palette.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/browser/screen_fixture.h"
+#include "tests/viewers/model_fixture.h"
+#include "viewers/model_view.h"
+#include "support/primitives.h"
+
+namespace {
+
+using namespace mdl_key;
+
+std::string real_model(const std::string& name, const std::string& folder = "librequake") {
+  return read_file(std::string(ZEB_REALDATA_DIR) + "/" + folder + "/lq1/progs/" + name);
+}
+
+#define REAL_MODEL(var, name)                                  \
+  const std::string var = real_model(name);                    \
+  if (var.size() < 84) GTEST_SKIP() << "realdata " << name << " not found"
+
+int32_t field(const std::string& mdl, size_t at) { return int32_t(le32_at(mdl, at)); }
+
+// The first picture of every skin, read with a walk of the test's own.
+std::vector<std::string> skins_of(const std::string& mdl) {
+  const int32_t count = field(mdl, 48), w = field(mdl, 52), h = field(mdl, 56);
+  std::vector<std::string> out;
+  size_t at = 84;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t group = field(mdl, at);
+    at += 4;
+    int32_t n = 1;
+    if (group != 0) {
+      n = field(mdl, at);
+      at += 4 + 4 * size_t(n);
+    }
+    out.push_back(mdl.substr(at, size_t(w * h)));
+    at += size_t(n) * size_t(w * h);
+  }
+  return out;
+}
+
+// The screen of mode 13h with `skin` of width w at the top-left.
+std::string screen_with(const std::string& skin, int32_t w) {
+  std::string s(64000, '\0');
+  for (size_t y = 0; y * size_t(w) < skin.size(); ++y) s.replace(y * 320, size_t(w), skin.substr(y * size_t(w), size_t(w)));
+  return s;
+}
+
+class RealModels : public ModelViewerTest {};
+
+TEST_F(RealModels, SkinsAreShownAsStored) {
+  for (const char* name : {"player.mdl", "armor.mdl", "h_dog.mdl", "b_g_key.mdl", "v_rock2.mdl", "bolt.mdl",
+                           "spike.mdl", "flame2.mdl", "s_light.mdl", "h_player.mdl"}) {
+    SCOPED_TRACE(name);
+    REAL_MODEL(mdl, name);
+    const std::vector<std::string> skins = skins_of(mdl);
+    const int32_t w = field(mdl, 52);
+    open({{std::string("progs/") + name, mdl}});
+    // Through every skin, one + too many, and out again with 0.
+    std::vector<Key> keys{Key{0x1F, 's'}};
+    keys.insert(keys.end(), skins.size(), Key{0x0D, '+'});
+    keys.push_back(ZERO);
+    ASSERT_TRUE(view(0, keys));
+    ASSERT_EQ(feeder.snapshots.size(), skins.size() + 3);
+    for (size_t i = 0; i <= skins.size(); ++i) {
+      const size_t skin = std::min(i, skins.size() - 1);
+      EXPECT_TRUE(same_bytes(feeder.snapshots[i + 2].graphics, screen_with(skins[skin], w))) << "skin " << skin;
+    }
+    EXPECT_EQ(m.vga().mode, 0x03);
+  }
+}
+
+// Skins taller or wider than the screen: both views end at once, the dialog stays.
+TEST_F(RealModels, SkinsLargerThanTheScreenAreRefusedByDesign) {
+  struct Case {
+    const char* name;
+    const char* folder;
+  };
+  for (const Case c : {Case{"boss.mdl", "librequake"}, Case{"ogre.mdl", "librequake"}, Case{"oldone.mdl", "librequake"},
+                       Case{"laser.mdl", "librequake"}, Case{"wizard.mdl", "librequake"},
+                       Case{"wizard.mdl", "librequake-history"}}) {
+    SCOPED_TRACE(std::string(c.folder) + "/" + c.name);
+    const std::string mdl = real_model(c.name, c.folder);
+    if (mdl.size() < 84) GTEST_SKIP() << "realdata " << c.name << " not found";
+    open({{std::string("progs/") + c.name, mdl}});
+    for (Key k : {Key{0x1F, 's'}, M}) {
+      ASSERT_TRUE(view(0, {k, Q}));
+      EXPECT_EQ(feeder.next, 1u);
+      EXPECT_EQ(m.vga().mode, 0x03);
+      for (const auto& s : feeder.snapshots) EXPECT_EQ(s.mode, 0x03);
+      EXPECT_NE(screen_row(m, 21).find("[s/m/c]"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(RealModels, ModelWhoseFirstFrameIsAGroupEndsTheModelView) {
+  REAL_MODEL(mdl, "flame2.mdl");
+  open({{"progs/flame2.mdl", mdl}});
+  ASSERT_TRUE(view(0, {M, Q}));
+  EXPECT_EQ(feeder.next, 1u);
+  EXPECT_EQ(m.vga().mode, 0x03);
+}
+
+TEST_F(RealModels, PicturesAreDrawnFromTheSkinAroundTheCentre) {
+  for (const char* name : {"player.mdl", "armor.mdl", "h_dog.mdl", "b_g_key.mdl", "v_rock2.mdl", "bolt.mdl",
+                           "spike.mdl", "s_light.mdl", "h_player.mdl"}) {
+    SCOPED_TRACE(name);
+    REAL_MODEL(mdl, name);
+    ASSERT_TRUE(show_model(mdl, {RIGHT, RIGHT, DOWN, ESC}));
+    const std::string skin = skins_of(mdl)[0];
+    const std::set<char> texels(skin.begin(), skin.end());
+    for (const std::string& p : pictures()) {
+      const Box box = drawn_box(p);
+      ASSERT_FALSE(box.empty());
+      // Centred on the view axis, allowing for perspective.
+      EXPECT_NEAR((box.left + box.right) / 2, 160, 40);
+      EXPECT_NEAR((box.top + box.bottom) / 2, 100, 40);
+      for (char c : p) ASSERT_TRUE(c == 0 || texels.count(c)) << "a pixel of colour " << int(uint8_t(c));
+    }
+  }
+}
+
+// A full turn brings the player back to the same orientation: the same pixels are
+// covered. Triangles of equal depth (the mirrored halves of the body at angle 0) keep
+// the order they had, which a turn has changed, so where such triangles overlap the
+// picture may differ; elsewhere it is the same, and the draw order differs only among
+// equal keys.
+TEST_F(RealModels, SeventyTwoTurnsOfThePlayerComeBack) {
+  REAL_MODEL(mdl, "player.mdl");
+  open({{"progs/player.mdl", mdl}});
+  MdlHeader header{};
+  dos_lseek(pack_state.handle, pack_state.entries[0].file_pos, DOS_SEEK_SET);
+  dos_read(pack_state.handle, &header, MDL_HEADER_READ);
+  ASSERT_TRUE(open_model_view(0, header));
+  set_mode_13h();
+  ASSERT_TRUE(load_model_frame());
+  auto screen = [&] { return std::string(reinterpret_cast<char*>(m.graphics_memory()), 64000); };
+  const std::string first = screen();
+  const int tris = header.num_tris;
+  const std::vector<uint16_t> first_order(draw_order, draw_order + tris);
+  const std::vector<float> keys(model_view.depth_keys, model_view.depth_keys + tris);
+  std::vector<std::string> turned;
+  for (int i = 0; i < 72; ++i) {
+    model_view_key(0x4D);
+    turned.push_back(screen());
+  }
+  const std::vector<uint16_t> order_back(draw_order, draw_order + tris);
+  const std::vector<float> keys_back(model_view.depth_keys, model_view.depth_keys + tris);
+  model_view_key(0x4B);  // Left, from 0
+  const std::string left = screen();
+  close_model_view();
+
+  const std::string& back = turned[71];
+  size_t differ = 0;
+  for (size_t i = 0; i < 64000; ++i) {
+    ASSERT_EQ(back[i] == 0, first[i] == 0) << "pixel " << i;
+    differ += back[i] != first[i];
+  }
+  EXPECT_LT(differ, 640u);
+  EXPECT_TRUE(keys_back == keys);
+  EXPECT_FALSE(order_back == first_order);  // ties in another order
+  for (int k = 0; k < tris; ++k) ASSERT_EQ(keys[order_back[k]], keys[first_order[k]]) << k;
+  EXPECT_TRUE(left == turned[70]);  // Left from 0 is angle 71, as 71 Rights
+  EXPECT_FALSE(turned[35] == first);
+}
+
+TEST_F(RealModels, KeypadStepsThroughTheFrames) {
+  REAL_MODEL(player, "player.mdl");
+  ASSERT_TRUE(show_model(player, {KP_MINUS, KP_PLUS, KP_PLUS, KP_PLUS, KP_MINUS, KP_MINUS, KP_MINUS, ESC}));
+  const std::vector<std::string> a = pictures();
+  EXPECT_TRUE(a[1] == a[0]);  // frame 1 has no frame before it
+  EXPECT_FALSE(a[2] == a[1]);
+  EXPECT_FALSE(a[3] == a[2]);
+  EXPECT_FALSE(a[4] == a[3]);
+  EXPECT_TRUE(a[5] == a[3]);  // the draw order starts afresh at each frame load
+  EXPECT_TRUE(a[7] == a[1]);
+
+  // To the last of the 143 frames, and one press past it, which only draws again.
+  ASSERT_EQ(field(player, 68), 143);
+  std::vector<Key> keys(143, KP_PLUS);
+  keys.push_back(ESC);
+  ASSERT_TRUE(show_model(player, keys));
+  const std::vector<std::string> b = pictures();
+  EXPECT_TRUE(b[143] == b[142]);
+  EXPECT_FALSE(b[142] == b[0]);
+}
+
+TEST_F(RealModels, FlagsShowAtTheNextFrameChange) {
+  REAL_MODEL(mdl, "v_rock2.mdl");
+  ASSERT_TRUE(show_model(mdl, {F1, KP_PLUS, KP_MINUS, F1, F2, KP_PLUS, KP_MINUS, F2, KP_PLUS, KP_MINUS, ESC}));
+  const std::vector<std::string> p = pictures();
+  EXPECT_TRUE(p[1] == p[0]);  // F1 alone changes nothing
+  EXPECT_FALSE(p[3] == p[0]);  // frame 1 again, at its stored size
+  EXPECT_TRUE(p[4] == p[3]);
+  EXPECT_TRUE(p[5] == p[3]);  // F2 alone changes nothing
+  EXPECT_FALSE(p[7] == p[0]);  // normalised, not centred
+  EXPECT_FALSE(p[7] == p[3]);
+  EXPECT_TRUE(p[10] == p[0]);  // both flags on again
+}
+
+TEST_F(RealModels, BrightnessScalesTheGamePalette) {
+  REAL_MODEL(mdl, "bolt.mdl");
+  const std::string pal = read_file(std::string(ZEB_BUILD_DIR) + "/needed/zeb.pal");
+  ASSERT_EQ(pal.size(), 768u);
+  write_file("needed/zeb.pal", pal);
+  std::vector<Key> keys(20, RBRACKET);
+  keys.insert(keys.end(), 30, LBRACKET);
+  keys.push_back(ESC);
+  ASSERT_TRUE(show_model(mdl, keys));
+  const std::string at_200 = feeder.snapshots[2 + 20].dac, at_50 = feeder.snapshots[2 + 50].dac;
+  EXPECT_EQ(feeder.snapshots[2].dac, pal);
+  for (size_t i = 0; i < 768; ++i) {
+    const int c = uint8_t(pal[i]);
+    ASSERT_EQ(uint8_t(at_200[i]), std::min(63, 2 * c)) << i;
+    ASSERT_EQ(uint8_t(at_50[i]), c / 2) << i;
+  }
+}
+
+}  // namespace
