@@ -248,6 +248,17 @@ void DosFiles::write_out(File& f) {
     if (n <= 0) f.failed = true;
     else done += size_t(n);
   }
+  // A long run of writes goes on to the disk while the program writes on, as a disk
+  // cache's write-behind does, so that a commit at its end has less left to wait for.
+  if (!f.failed && done > 0 && f.behind_at >= 0) {
+    if (f.behind_at != f.run_end) f.run_start = f.behind_at;
+    f.run_end = f.behind_at + int64_t(done);
+    if (f.run_end - f.run_start >= int64_t(EARLY_WRITE_OUT)) {
+      ::sync_file_range(f.fd, off_t(f.run_start), off_t(f.run_end - f.run_start), SYNC_FILE_RANGE_WRITE);
+      f.run_start = f.run_end;
+    }
+  }
+  f.behind_at = -1;
   f.behind.clear();
   f.behind_skip = 0;
 }
@@ -338,6 +349,7 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
     if (f->behind.empty()) {
       // The bytes placed as the file will hold them within a cache line, as for reads.
       const off_t at = ::lseek(f->fd, 0, SEEK_CUR);
+      f->behind_at = int64_t(at);
       f->behind_skip = at < 0 ? 0 : size_t(uintptr_t(at) - reinterpret_cast<uintptr_t>(f->behind.data())) % CACHE_LINE;
       f->behind.resize(f->behind_skip);
     }

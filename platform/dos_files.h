@@ -78,6 +78,7 @@ class DosFiles {
   static constexpr size_t READ_AHEAD = 128 * 1024;
   static constexpr size_t WRITE_BEHIND = 256 * 1024;
   static constexpr size_t CACHE_LINE = 64;
+  static constexpr size_t EARLY_WRITE_OUT = 8 * 1024 * 1024;
   struct File {
     int fd;
     uint8_t mode;
@@ -98,6 +99,10 @@ class DosFiles {
     bool write_behind = false;
     std::vector<char> behind;  // written by the program, not yet given to the host
     size_t behind_skip = 0;    // where in `behind` they begin
+    int64_t behind_at = -1;    // the file position they go to, where known
+    // The run of writes given to the host at consecutive positions since its last part
+    // was sent on to the disk.
+    int64_t run_start = -1, run_end = -1;
     bool failed = false;
   };
   File* find(int16_t handle);

@@ -148,6 +148,33 @@ TEST(DosFiles, SeeksInsideTheReadAheadReadTheFileAsItIs) {
   dos_close(h);
 }
 
+// A run of writes long enough to be sent on to the disk early, then a write back inside
+// it and one after a gap: the file holds every byte as last written.
+TEST(DosFiles, LongRunsOfWritesKeepTheirBytes) {
+  TempDir dir;
+  Machine m;
+  MachineScope s(m);
+  const int16_t h = dos_creat("long.bin");
+  ASSERT_GE(h, 0);
+  std::string expected;
+  char block[4096];
+  for (int k = 0; k < 2600; ++k) {  // 10.6 MB
+    std::memset(block, 'a' + k % 26, sizeof block);
+    ASSERT_EQ(dos_write(h, block, sizeof block), int32_t(sizeof block));
+    expected.append(block, sizeof block);
+  }
+  ASSERT_EQ(dos_lseek(h, 1000000, DOS_SEEK_SET), 1000000);
+  ASSERT_EQ(dos_write(h, "inside", 6), 6);
+  expected.replace(1000000, 6, "inside");
+  ASSERT_EQ(dos_lseek(h, 12000000, DOS_SEEK_SET), 12000000);
+  ASSERT_EQ(dos_write(h, "after", 5), 5);
+  expected.resize(12000000, '\0');
+  expected += "after";
+  EXPECT_EQ(dos_commit(h), 0);
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(read_file(dir.file("long.bin")), expected);
+}
+
 // Names are matched without case through listings the machine keeps per directory: a
 // file it makes, renames or deletes, and one that another program makes meanwhile, are
 // found (or not) as they are now.
