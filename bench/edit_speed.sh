@@ -1,10 +1,15 @@
 #!/bin/sh
-# Extract all, import and rebuild of a pack of 300 MB in 400 entries, each timed beside
-# cp of the same bytes in the same run. Usage: bench/edit_speed.sh [BUILD_DIR] [WORK_DIR]
-# Goal: no operation slower than twice cp. Not run by the tests.
+# Extract all, rebuild and import, each in interleaved rounds beside the system's own copy
+# of the same bytes: `cp -r` of the extracted tree, `cp` + `sync` of the pack (the rebuild
+# flushes on purpose), `cat >>` + `sync` of the imported file onto the pack (the import
+# flushes too). Every output is checked byte for byte after its round; the medians of the
+# per-round ratios are printed. Not run by the tests.
+# Usage: bench/edit_speed.sh [BUILD_DIR] [WORK_DIR] [ROUNDS]
+# Goal: each median ratio <= 1.2.
 set -eu
 build=${1:-build}
 work=${2:-$(mktemp -d /tmp/zeb-bench-XXXXXX)}
+rounds=${3:-7}
 zeb=$(cd "$build" && pwd)/zeb
 mkdir -p "$work"
 cd "$work"
@@ -17,14 +22,20 @@ timed() {
   end=$(now)
   echo "$end - $start" | bc
 }
-# zeb headless on `pack` with the key script given; every script starts with the blank
+# zeb headless on a pack with the key script given; every script starts with the blank
 # that the logo takes.
 zeb_keys() {
   printf 'Space %s\n' "$2" > keys.txt
   "$zeb" --display=headless --keys=keys.txt "$1"
 }
+extract() { zeb_keys bench.pak 'F2 y "out" Enter y Space Esc'; }
+copy_tree() { cp -r out tree; }
+rebuild() { zeb_keys bench.pak 'F7 y "rebuilt.pak" Enter Space Esc'; }
+copy_sync() { cp bench.pak copy.pak && sync copy.pak; }
+import() { zeb_keys import.pak 'F4 "big.bin" Enter "big.dat" Enter Esc'; }
+append_sync() { cat big.bin >> append.pak && sync append.pak; }
 
-echo "making a pack of 400 entries, 300 MB, in $work"
+echo "making a pack of 400 entries, 300 MB, and a file of 100 MB to import, in $work"
 python3 - <<'PY'
 import os, struct
 size, count = 300 * 1024 * 1024, 400
@@ -41,36 +52,85 @@ with open("bench.pak", "wb") as f:
     f.write(records)
     f.seek(0)
     f.write(b"PACK" + struct.pack("<ii", pos, len(records)))
-# The file to import: the same number of bytes.
 with open("big.bin", "wb") as f:
-    f.write(os.urandom(size))
+    f.write(os.urandom(100 * 1024 * 1024))
+PY
+# Checks the extracted tree (every entry, byte for byte, nothing else) or the imported
+# pack (the old entries, then big.bin as big.dat).
+cat > check.py <<'PY'
+import os, struct, sys
+def entries(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:4] == b"PACK"
+    d, n = struct.unpack("<ii", data[4:12])
+    out = []
+    for k in range(n // 64):
+        r = data[d + 64 * k:d + 64 * k + 64]
+        name = r[:56].split(b"\0")[0].decode()
+        p, l = struct.unpack("<ii", r[56:])
+        out.append((name, data[p:p + l]))
+    return out
+what = sys.argv[1]
+if what == "tree":
+    want = dict(entries("bench.pak"))
+    found = {}
+    for root, _, files in os.walk("out"):
+        for name in files:
+            full = os.path.join(root, name)
+            found[os.path.relpath(full, "out")] = open(full, "rb").read()
+    assert found == want, "extracted tree differs"
+else:
+    want = entries("bench.pak") + [("big.dat", open("big.bin", "rb").read())]
+    assert entries("import.pak") == want, "imported pack differs"
 PY
 sync
 
-cp_pack=$(timed cp bench.pak copy.pak)
-rm -rf out && mkdir out
-extract=$(timed zeb_keys bench.pak 'F2 y "out" Enter y Space Esc')
-rm -rf out copy.pak
+: > ratios.txt
+k=1
+while [ "$k" -le "$rounds" ]; do
+  # Extract-all, then cp -r of the tree it made (the baseline needs the tree).
+  rm -rf out tree && mkdir out && sync
+  t_extract=$(timed extract)
+  t_tree=$(timed copy_tree)
+  python3 check.py tree
+  rm -rf out tree && sync
 
-cp_big=$(timed cp big.bin copy.bin)
-rm -f copy.bin
-# The import and the rebuild flush their data to the disk before the pack points at it;
-# a copy that does the same is the fair second baseline.
-cp_big_sync=$(timed dd if=big.bin of=copy.bin bs=1M conv=fsync)
-rm -f copy.bin
-cp bench.pak import.pak && sync  # its own pages clean, as a pack long on the disk
-import=$(timed zeb_keys import.pak 'F4 "big.bin" Enter "big.dat" Enter Esc')
-rm -f import.pak
+  # Rebuild and cp + sync, which goes first alternating by round.
+  rm -f rebuilt.pak copy.pak && sync
+  if [ $((k % 2)) -eq 1 ]; then
+    t_rebuild=$(timed rebuild); t_copy=$(timed copy_sync)
+  else
+    t_copy=$(timed copy_sync); t_rebuild=$(timed rebuild)
+  fi
+  cmp bench.pak rebuilt.pak
+  cmp bench.pak copy.pak
+  rm -f rebuilt.pak copy.pak
 
-cp_pack2=$(timed cp bench.pak copy.pak)
-rm -f copy.pak
-rebuild=$(timed zeb_keys bench.pak 'F7 y "rebuilt.pak" Enter Space Esc')
-cmp -s bench.pak rebuilt.pak && echo "rebuilt pack identical to the compact original"
-rm -f rebuilt.pak
+  # Import and cat >> + sync, each onto a copy of the pack long on the disk.
+  cp bench.pak import.pak && cp bench.pak append.pak && sync
+  if [ $((k % 2)) -eq 1 ]; then
+    t_import=$(timed import); t_append=$(timed append_sync)
+  else
+    t_append=$(timed append_sync); t_import=$(timed import)
+  fi
+  python3 check.py import
+  rm -f import.pak append.pak
 
-printf '%-12s %8s %8s %6s %12s %6s\n' operation zeb cp ratio "cp+fsync" ratio
-for row in "extract-all $extract $cp_pack $cp_pack" "import $import $cp_big $cp_big_sync" "rebuild $rebuild $cp_pack2 $cp_big_sync"; do
-  set -- $row
-  printf '%-12s %8.2f %8.2f %6.2f %12.2f %6.2f\n' "$1" "$2" "$3" "$(echo "$2 / $3" | bc -l)" "$4" "$(echo "$2 / $4" | bc -l)"
+  r1=$(echo "$t_extract / $t_tree" | bc -l)
+  r2=$(echo "$t_rebuild / $t_copy" | bc -l)
+  r3=$(echo "$t_import / $t_append" | bc -l)
+  printf 'round %d: extract-all %.2f s / cp -r %.2f s = %.2f; rebuild %.2f s / cp+sync %.2f s = %.2f; import %.2f s / cat>>+sync %.2f s = %.2f\n' \
+    "$k" "$t_extract" "$t_tree" "$r1" "$t_rebuild" "$t_copy" "$r2" "$t_import" "$t_append" "$r3"
+  echo "$r1 $r2 $r3 $t_extract $t_tree $t_rebuild $t_copy $t_import $t_append" >> ratios.txt
+  k=$((k + 1))
 done
+echo "outputs identical in every round"
+
+# The median of column $1 of ratios.txt.
+median() { cut -d' ' -f"$1" ratios.txt | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+printf '%-12s %9s %9s %14s\n' operation "zeb (s)" "base (s)" "median ratio"
+printf '%-12s %9.2f %9.2f %14.2f   (cp -r of the tree)\n' extract-all "$(median 4)" "$(median 5)" "$(median 1)"
+printf '%-12s %9.2f %9.2f %14.2f   (cp + sync)\n' rebuild "$(median 6)" "$(median 7)" "$(median 2)"
+printf '%-12s %9.2f %9.2f %14.2f   (cat >> + sync)\n' import "$(median 8)" "$(median 9)" "$(median 3)"
 case "$work" in /tmp/zeb-bench-*) rm -rf "$work" ;; esac

@@ -3,6 +3,7 @@
 // wraps at the window's right edge, and the window scrolls up at its bottom row.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/format_text.h"
@@ -48,6 +49,38 @@ void console_put(Machine& m, uint8_t c) {
   if (y > con.bottom) {
     scroll_up(m, con.left - 1, con.top - 1, con.right - 1, con.bottom - 1, con.attribute);
     y = con.bottom;
+  }
+  vga.cursor_col = uint8_t(x - 1);
+  vga.cursor_row = uint8_t(y - 1);
+}
+
+// A run of text as console_put puts each byte, the cursor kept in locals and stored once:
+// the copy loops rewrite a progress line for every block they copy.
+void console_write(Machine& m, const char* text, size_t n) {
+  const Machine::Console& con = m.console;
+  Vga& vga = m.vga();
+  uint8_t* const memory = m.text_memory();
+  int x = vga.cursor_col + 1, y = vga.cursor_row + 1;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = uint8_t(text[i]);
+    if (c == '\a' || c == '\b' || c == '\n' || c == '\r') {
+      vga.cursor_col = uint8_t(x - 1);
+      vga.cursor_row = uint8_t(y - 1);
+      console_put(m, c);
+      x = vga.cursor_col + 1;
+      y = vga.cursor_row + 1;
+      continue;
+    }
+    uint8_t* cell = memory + ((y - 1) * 80 + (x - 1)) * 2;
+    cell[0] = c;
+    cell[1] = con.attribute;
+    if (++x > con.right) {
+      x = con.left;
+      if (++y > con.bottom) {
+        scroll_up(m, con.left - 1, con.top - 1, con.right - 1, con.bottom - 1, con.attribute);
+        y = con.bottom;
+      }
+    }
   }
   vga.cursor_col = uint8_t(x - 1);
   vga.cursor_row = uint8_t(y - 1);
@@ -135,11 +168,12 @@ void clrscr() {
 void clreol() {
   Machine& m = console_machine();
   clamp_cursor(m);
-  uint8_t* text = m.text_memory();
-  const int y = m.vga().cursor_row;
-  for (int x = m.vga().cursor_col; x <= m.console.right - 1; ++x) {
-    text[(y * 80 + x) * 2] = ' ';
-    text[(y * 80 + x) * 2 + 1] = m.console.attribute;
+  const uint8_t attribute = m.console.attribute;
+  const int y = m.vga().cursor_row, right = m.console.right;
+  uint8_t* cell = m.text_memory() + (y * 80 + m.vga().cursor_col) * 2;
+  for (int x = m.vga().cursor_col; x <= right - 1; ++x, cell += 2) {
+    cell[0] = ' ';
+    cell[1] = attribute;
   }
 }
 
@@ -165,24 +199,22 @@ int putch(int c) {
 int cputs(const char* text) {
   Machine& m = console_machine();
   clamp_cursor(m);
-  int last = 0;
-  for (const char* p = text; *p; ++p) {
-    console_put(m, uint8_t(*p));
-    last = uint8_t(*p);
-  }
-  return last;
+  const size_t n = std::strlen(text);
+  console_write(m, text, n);
+  return n ? uint8_t(text[n - 1]) : 0;
 }
 
 int cprintf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text;
+  // Kept between calls, so a line needs no allocation.
+  static thread_local std::string text;
   const int n = format_text(text, format, args);
   va_end(args);
   Machine& m = console_machine();
   clamp_cursor(m);
   // Every byte goes out, a NUL from "%c" included.
-  for (int i = 0; i < n; ++i) console_put(m, uint8_t(text[i]));
+  console_write(m, text.data(), size_t(n));
   return n;
 }
 

@@ -50,19 +50,7 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Finds an entry of `dir` whose name equals `name` without regard to case.
-std::string match_without_case(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
-  if (!d) return {};
-  std::vector<std::string> found;
-  while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0) found.emplace_back(e->d_name);
-  }
-  ::closedir(d);
-  if (found.empty()) return {};
-  std::sort(found.begin(), found.end());
-  return found.front();
-}
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 }  // namespace
 
@@ -73,21 +61,89 @@ DosFiles::DosFiles() {
 
 DosFiles::~DosFiles() { close_all(); }
 
+const DosFiles::Listing* DosFiles::listing(const std::string& dir) const {
+  const std::string where = dir.empty() ? "/" : dir;
+  struct stat st;
+  if (::stat(where.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    listings_.erase(where);
+    return nullptr;
+  }
+  auto it = listings_.find(where);
+  if (it != listings_.end() && it->second.device == st.st_dev && it->second.inode == st.st_ino &&
+      same_time(it->second.modified, st.st_mtim) && same_time(it->second.changed, st.st_ctim))
+    return &it->second;
+  if (it != listings_.end()) listings_.erase(it);
+  DIR* d = ::opendir(where.c_str());
+  if (!d) return nullptr;
+  Listing made{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}};
+  while (dirent* e = ::readdir(d)) made.names.emplace_back(e->d_name);
+  ::closedir(d);
+  std::sort(made.names.begin(), made.names.end());
+  if (listings_.size() >= 64) listings_.clear();  // a small cache: the directories in use
+  return &(listings_[where] = std::move(made));
+}
+
+// The entry of `dir` whose name equals `name` without regard to case; the first in
+// sorted order where several do.
+std::string DosFiles::match_without_case(const std::string& dir, const std::string& name) const {
+  const Listing* l = listing(dir);
+  if (!l) return {};
+  for (const std::string& entry : l->names)
+    if (::strcasecmp(entry.c_str(), name.c_str()) == 0) return entry;
+  return {};
+}
+
+void DosFiles::forget_listing(const std::string& host) const {
+  const size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return;
+  listings_.erase(slash == 0 ? "/" : host.substr(0, slash));
+}
+
+// A name the machine has just made joins its directory's listing, which takes the
+// directory's new times: extract-all creates hundreds of files in a few directories.
+void DosFiles::note_made(const std::string& host) const {
+  const size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return;
+  const std::string dir = slash == 0 ? "/" : host.substr(0, slash);
+  auto it = listings_.find(dir);
+  if (it == listings_.end()) return;
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || st.st_dev != it->second.device || st.st_ino != it->second.inode) {
+    listings_.erase(it);
+    return;
+  }
+  std::vector<std::string>& names = it->second.names;
+  const std::string name = host.substr(slash + 1);
+  const auto at = std::lower_bound(names.begin(), names.end(), name);
+  if (at == names.end() || *at != name) names.insert(at, name);
+  it->second.modified = st.st_mtim;
+  it->second.changed = st.st_ctim;
+}
+
 std::string DosFiles::host_path(const char* dos_path) const {
   const std::string plain = dos_to_host_path(dos_path ? dos_path : "", cwd_);
   if (exists(plain)) return plain;
-  // Walk the components, taking an existing entry of another case where there is one.
-  std::string out;
-  size_t i = 1;
+  // The longest leading part that exists as spelt (every shorter one then does too),
+  // found from the end: usually the file's own directory.
+  size_t kept = plain.rfind('/');
+  while (kept != std::string::npos && kept > 0 && !exists(plain.substr(0, kept))) kept = plain.rfind('/', kept - 1);
+  if (kept == std::string::npos) kept = 0;
+  // The components after it, each taking an existing entry of another case where there
+  // is one; below a component that exists in no case, nothing can.
+  std::string out = plain.substr(0, kept);
+  size_t i = kept + 1;
+  bool missing = false, first = true;
   while (i <= plain.size()) {
     size_t j = plain.find('/', i);
     if (j == std::string::npos) j = plain.size();
     const std::string part = plain.substr(i, j - i);
     std::string candidate = out + "/" + part;
-    if (!exists(candidate)) {
+    if (!missing && (first || !exists(candidate))) {
       const std::string other = match_without_case(out, part);
       if (!other.empty()) candidate = out + "/" + other;
+      else missing = true;
     }
+    first = false;
     out = candidate;
     i = j + 1;
   }
@@ -126,7 +182,9 @@ void DosFiles::take_buffers(File& f) {
   f.ahead = std::move(spares.back().ahead);
   f.behind = std::move(spares.back().behind);
   f.behind.clear();
+  f.behind_skip = 0;
   f.ahead_len = f.ahead_pos = 0;
+  f.ahead_start = -1;
   spares.pop_back();
 }
 
@@ -136,6 +194,11 @@ int16_t DosFiles::add(int fd, uint8_t mode) {
       File& f = files_[h];
       f.fd = fd;
       f.mode = mode;
+      struct stat st;
+      if (::fstat(fd, &st) == 0) {
+        f.device = st.st_dev;
+        f.inode = st.st_ino;
+      }
       take_buffers(f);
       return h;
     }
@@ -169,6 +232,7 @@ int16_t DosFiles::create(const char* path) {
   if (::stat(host.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) return -1;
   const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
+  note_made(host);
   const int16_t handle = add(fd, DOS_WRITE);
   if (handle >= 0) files_[handle].write_behind = true;
   return handle;
@@ -176,13 +240,27 @@ int16_t DosFiles::create(const char* path) {
 
 void DosFiles::write_out(File& f) {
   size_t done = 0;
-  while (done < f.behind.size() && !f.failed) {
-    const ssize_t n = ::write(f.fd, f.behind.data() + done, f.behind.size() - done);
+  const char* bytes = f.behind.data() + f.behind_skip;
+  const size_t size = f.behind.size() - f.behind_skip;
+  while (done < size && !f.failed) {
+    const ssize_t n = ::write(f.fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) f.failed = true;
     else done += size_t(n);
   }
+  // A long run of writes goes on to the disk while the program writes on, as a disk
+  // cache's write-behind does, so that a commit at its end has less left to wait for.
+  if (!f.failed && done > 0 && f.behind_at >= 0) {
+    if (f.behind_at != f.run_end) f.run_start = f.behind_at;
+    f.run_end = f.behind_at + int64_t(done);
+    if (f.run_end - f.run_start >= int64_t(EARLY_WRITE_OUT)) {
+      ::sync_file_range(f.fd, off_t(f.run_start), off_t(f.run_end - f.run_start), SYNC_FILE_RANGE_WRITE);
+      f.run_start = f.run_end;
+    }
+  }
+  f.behind_at = -1;
   f.behind.clear();
+  f.behind_skip = 0;
 }
 
 bool DosFiles::flush(File& f) {
@@ -207,6 +285,12 @@ void DosFiles::settle(File& f) {
   if (unread) ::lseek(f.fd, -off_t(unread), SEEK_CUR);
   f.ahead_len = 0;
   f.ahead_pos = 0;
+  f.ahead_start = -1;
+}
+
+void DosFiles::forget_read_ahead(const File& f) {
+  for (auto& [handle, other] : files_)
+    if (&other != &f && other.ahead_len > 0 && other.device == f.device && other.inode == f.inode) settle(other);
 }
 
 int32_t DosFiles::read(int16_t handle, void* buffer, uint16_t count) {
@@ -220,18 +304,27 @@ int32_t DosFiles::read(int16_t handle, void* buffer, uint16_t count) {
   if (f->beyond_limit) return 0;  // past any end a file can have
   while (done < count) {
     if (f->ahead_pos == f->ahead_len) {
-      if (!f->ahead) f->ahead.reset(new char[READ_AHEAD]);
+      if (!f->ahead) f->ahead.reset(new char[READ_AHEAD + 2 * CACHE_LINE]);
+      // The host is at the end of what the buffer held, or at the program's position.
+      const int64_t start = f->ahead_start >= 0 ? f->ahead_start + int64_t(f->ahead_len) : int64_t(::lseek(f->fd, 0, SEEK_CUR));
       f->ahead_pos = 0;
+      f->ahead_len = 0;
+      f->ahead_start = -1;
+      // The bytes placed at the same offset within a cache line as in the file: the
+      // host's copy out of its cache runs several times faster so.
+      const uintptr_t base = (reinterpret_cast<uintptr_t>(f->ahead.get()) + CACHE_LINE - 1) & ~uintptr_t(CACHE_LINE - 1);
+      f->ahead_data = reinterpret_cast<char*>(base) + (start > 0 ? size_t(start) % CACHE_LINE : 0);
       ssize_t n;
       do {
-        n = ::read(f->fd, f->ahead.get(), READ_AHEAD);
+        n = ::read(f->fd, f->ahead_data, READ_AHEAD);
       } while (n < 0 && errno == EINTR);
-      f->ahead_len = n > 0 ? size_t(n) : 0;
       if (n < 0) return done ? int32_t(done) : -1;
       if (n == 0) break;
+      f->ahead_len = size_t(n);
+      f->ahead_start = start;  // -1 where the host knows no position: kept for no seek
     }
     const size_t take = std::min<size_t>(count - done, f->ahead_len - f->ahead_pos);
-    std::memcpy(out + done, f->ahead.get() + f->ahead_pos, take);
+    std::memcpy(out + done, f->ahead_data + f->ahead_pos, take);
     f->ahead_pos += take;
     done += take;
   }
@@ -242,6 +335,7 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
   File* f = find(handle);
   if (!f || f->mode == DOS_READ) return -1;
   settle(*f);
+  forget_read_ahead(*f);
   ++writes;
   if (faults.fail_write_at >= 0 && writes == faults.fail_write_at) return -1;
   if (f->beyond_limit && count > 0) return -1;  // the disk has no room for such a file
@@ -251,9 +345,16 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
       return -1;
     }
     const char* bytes = static_cast<const char*>(buffer);
-    if (f->behind.capacity() < WRITE_BEHIND) f->behind.reserve(WRITE_BEHIND);
+    if (f->behind.capacity() < WRITE_BEHIND + 0x10000 + CACHE_LINE) f->behind.reserve(WRITE_BEHIND + 0x10000 + CACHE_LINE);
+    if (f->behind.empty()) {
+      // The bytes placed as the file will hold them within a cache line, as for reads.
+      const off_t at = ::lseek(f->fd, 0, SEEK_CUR);
+      f->behind_at = int64_t(at);
+      f->behind_skip = at < 0 ? 0 : size_t(uintptr_t(at) - reinterpret_cast<uintptr_t>(f->behind.data())) % CACHE_LINE;
+      f->behind.resize(f->behind_skip);
+    }
     f->behind.insert(f->behind.end(), bytes, bytes + count);
-    const bool ok = f->behind.size() < WRITE_BEHIND || flush(*f);
+    const bool ok = f->behind.size() - f->behind_skip < WRITE_BEHIND || flush(*f);
     if (kill_after_writes >= 0 && writes >= kill_after_writes) {
       flush(*f);  // a crashed process leaves what it wrote with the host
       ::raise(SIGKILL);
@@ -290,21 +391,31 @@ int32_t DosFiles::seek(int16_t handle, int32_t offset, int whence) {
   File* f = find(handle);
   if (!f) return -1;
   if (!flush(*f)) return -1;
-  settle(*f);
   // Function 42h: the new position is the base plus the offset, taken as a 32-bit
   // unsigned number, wherever that lands; before the start it wraps to near 4 GB, where
   // reads give 0 bytes. The program gets the position back as DX:AX.
   int64_t base = 0;
   if (whence == DOS_SEEK_CUR) {
-    base = int64_t(::lseek(f->fd, 0, SEEK_CUR));
+    base = f->ahead_start >= 0 ? f->ahead_start + int64_t(f->ahead_pos)
+                               : int64_t(::lseek(f->fd, 0, SEEK_CUR)) - int64_t(f->ahead_len - f->ahead_pos);
   } else if (whence == DOS_SEEK_END) {
     struct stat st;
     base = ::fstat(f->fd, &st) == 0 ? int64_t(st.st_size) : -1;
   }
   if (base < 0) return -1;
   const uint32_t position = uint32_t(uint64_t(base) + uint64_t(int64_t(offset)));
+  const bool beyond = position > uint32_t(INT32_MAX);
+  if (f->ahead_start >= 0 && !beyond && int64_t(position) >= f->ahead_start &&
+      int64_t(position) <= f->ahead_start + int64_t(f->ahead_len)) {
+    // Inside what was read: the host stays at the buffer's end.
+    f->ahead_pos = size_t(int64_t(position) - f->ahead_start);
+    f->beyond_limit = false;
+    return int32_t(position);
+  }
+  f->ahead_len = f->ahead_pos = 0;  // the host is put at the new position itself
+  f->ahead_start = -1;
   if (::lseek(f->fd, off_t(position), SEEK_SET) < 0) return -1;
-  f->beyond_limit = position > uint32_t(INT32_MAX);
+  f->beyond_limit = beyond;
   return int32_t(position);
 }
 
@@ -338,11 +449,15 @@ int DosFiles::unlink(const char* path) {
   const std::string host = host_path(path);
   struct stat st;
   if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  forget_listing(host);
   return ::unlink(host.c_str()) == 0 ? 0 : -1;
 }
 
 int DosFiles::rename(const char* from, const char* to) {
-  return ::rename(host_path(from).c_str(), host_path(to).c_str()) == 0 ? 0 : -1;
+  const std::string old_name = host_path(from), new_name = host_path(to);
+  forget_listing(old_name);
+  forget_listing(new_name);
+  return ::rename(old_name.c_str(), new_name.c_str()) == 0 ? 0 : -1;
 }
 
 int DosFiles::chsize(int16_t handle, int32_t size) {
@@ -350,6 +465,7 @@ int DosFiles::chsize(int16_t handle, int32_t size) {
   if (!f || f->mode == DOS_READ || size < 0) return -1;
   if (!flush(*f)) return -1;
   settle(*f);
+  forget_read_ahead(*f);
   return ::ftruncate(f->fd, off_t(size)) == 0 ? 0 : -1;
 }
 
@@ -357,7 +473,8 @@ int DosFiles::truename(const char* path, std::string& canonical) const {
   const std::string host = host_path(path);
   char resolved[PATH_MAX];
   std::string full;
-  if (::realpath(host.c_str(), resolved)) {
+  struct stat st;
+  if (::lstat(host.c_str(), &st) == 0 && ::realpath(host.c_str(), resolved)) {
     full = resolved;
   } else {
     // A file still to be made: its directory resolved, its own name as given.
@@ -395,7 +512,10 @@ int DosFiles::change_directory(const char* path) {
 }
 
 int DosFiles::make_directory(const char* path) {
-  return ::mkdir(host_path(path).c_str(), 0777) == 0 ? 0 : -1;
+  const std::string host = host_path(path);
+  if (::mkdir(host.c_str(), 0777) != 0) return -1;
+  note_made(host);
+  return 0;
 }
 
 void DosFiles::free_space(uint8_t drive, dfree* space) const {

@@ -3,6 +3,9 @@
 // case, as on a DOS disk), current drive and directory, free space.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -74,23 +77,53 @@ class DosFiles {
   // seek, the commit and the close.
   static constexpr size_t READ_AHEAD = 128 * 1024;
   static constexpr size_t WRITE_BEHIND = 256 * 1024;
+  static constexpr size_t CACHE_LINE = 64;
+  static constexpr size_t EARLY_WRITE_OUT = 8 * 1024 * 1024;
   struct File {
     int fd;
     uint8_t mode;
-    // Bytes read from the host beyond the program's position: ahead[ahead_pos, ahead_len).
-    // Allocated once per file (uninitialised; only what the host gave is read).
+    // Bytes read from the host: ahead[0, ahead_len) holds the file from ahead_start, the
+    // program is at ahead_start + ahead_pos and the host's position at the buffer's end.
+    // A seek that lands inside the buffer keeps it (a program reading entries of a pack
+    // seeks to each). Allocated once per file (uninitialised; only what the host gave is
+    // read).
     std::unique_ptr<char[]> ahead;
+    char* ahead_data = nullptr;  // inside `ahead`, where the bytes begin
     size_t ahead_len = 0, ahead_pos = 0;
+    int64_t ahead_start = -1;  // -1: the buffer holds nothing
+    dev_t device = 0;
+    ino_t inode = 0;
     // Positioned at 2 GB or more (a 32-bit offset that a program meant as negative):
     // reads there give 0 bytes, and a write would need a file larger than the disk's.
     bool beyond_limit = false;
     bool write_behind = false;
     std::vector<char> behind;  // written by the program, not yet given to the host
+    size_t behind_skip = 0;    // where in `behind` they begin
+    int64_t behind_at = -1;    // the file position they go to, where known
+    // The run of writes given to the host at consecutive positions since its last part
+    // was sent on to the disk.
+    int64_t run_start = -1, run_end = -1;
     bool failed = false;
   };
   File* find(int16_t handle);
   // Puts the host's file position back at the program's and drops the read-ahead.
   void settle(File& f);
+  // Drops the read-ahead of every other handle on the file `f` writes or cuts, so that
+  // no handle reads bytes from before the change.
+  void forget_read_ahead(const File& f);
+  // Directory listings for matching names without case, each checked against the
+  // directory's times before use and dropped when the machine changes that directory.
+  struct Listing {
+    dev_t device;
+    ino_t inode;
+    timespec modified, changed;
+    std::vector<std::string> names;  // sorted
+  };
+  const Listing* listing(const std::string& dir) const;
+  std::string match_without_case(const std::string& dir, const std::string& name) const;
+  void forget_listing(const std::string& host) const;
+  void note_made(const std::string& host) const;
+  mutable std::map<std::string, Listing> listings_;
   // Gives the host the bytes written behind; a refusal marks the file failed.
   void write_out(File& f);
   // write_out, then whether the file has failed (reported once for an opened file).

@@ -31,6 +31,29 @@ void append(std::string& out, const std::string& spec, T value) {
   out.resize(at + size_t(n));
 }
 
+// Decimal digits of `value`, as "%lld" gives them, without the C library's format
+// machinery: the progress lines print two such figures for every block copied.
+void append_decimal(std::string& out, long long value) {
+  char digits[24];
+  int n = 0;
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  do {
+    digits[n++] = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) out += '-';
+  while (n) out += digits[--n];
+}
+
+// A conversion with neither flags, nor a width above 1, nor a precision: its digits are
+// all of it. `text` runs from '%' to the conversion letter.
+bool plain_integer(const std::string& text) {
+  size_t i = 1;
+  if (i < text.size() && text[i] == '1') ++i;
+  while (i < text.size() && (text[i] == 'l' || text[i] == 'h')) ++i;
+  return i + 1 == text.size() && (text[i] == 'd' || text[i] == 'i');
+}
+
 // Reads one conversion at `p` (just after the '%'); returns where the text goes on, or
 // nullptr when the format ends inside it.
 const char* parse(const char* p, va_list& args, Spec& s) {
@@ -86,6 +109,22 @@ int format_text(std::string& out, const char* format, va_list args) {
       p = percent + 2;
       continue;
     }
+    // The progress lines' conversions, without parsing them.
+    if (percent[1] == 'd') {
+      append_decimal(out, va_arg(rest, int));
+      p = percent + 2;
+      continue;
+    }
+    if (std::strncmp(percent, "%1.0f", 5) == 0) {
+      const double value = va_arg(rest, double);
+      if (std::fabs(value) < 9.0e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+        append_decimal(out, static_cast<long long>(value));
+      } else {
+        append(out, std::string("%1.0f"), value);
+      }
+      p = percent + 5;
+      continue;
+    }
     Spec s;
     const char* next = parse(percent + 1, rest, s);
     if (!next) {  // a '%' that ends the format stays as it is
@@ -95,7 +134,17 @@ int format_text(std::string& out, const char* format, va_list args) {
     p = next;
     switch (s.conversion) {
       case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
-        if (s.wide || s.longs >= 2) append(out, s.text, va_arg(rest, long long));
+        if (s.wide || s.longs >= 2) {
+          const long long value = va_arg(rest, long long);
+          if (plain_integer(s.text)) append_decimal(out, value);
+          else append(out, s.text, value);
+        } else if (plain_integer(s.text)) {
+          // A short argument arrives as int; an int shown with 'h' is cut to 16 bits.
+          const long value = s.longs == 1 ? va_arg(rest, long) : va_arg(rest, int);
+          if (s.text.find("hh") != std::string::npos) append_decimal(out, static_cast<signed char>(value));
+          else if (s.text.find('h') != std::string::npos) append_decimal(out, static_cast<short>(value));
+          else append_decimal(out, value);
+        } else if (s.longs == 1) append(out, s.text, va_arg(rest, long));
         else if (s.longs == 1) append(out, s.text, va_arg(rest, long));
         else append(out, s.text, va_arg(rest, int));  // short arguments arrive as int
         break;
@@ -118,7 +167,8 @@ int format_text(std::string& out, const char* format, va_list args) {
         if ((s.conversion == 'f' || s.conversion == 'F') && s.precision == 0 && !s.alternate &&
             std::fabs(value) < 9.0e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
           std::string integer = s.text.substr(0, s.text.rfind('.')) + "lld";
-          append(out, integer, static_cast<long long>(value));
+          if (plain_integer(integer)) append_decimal(out, static_cast<long long>(value));
+          else append(out, integer, static_cast<long long>(value));
         } else {
           append(out, s.text, value);
         }

@@ -1,6 +1,7 @@
 // The console library, BIOS video and keyboard, and standard output.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -116,6 +117,10 @@ TEST(Console, FormatterMatchesTheCLibrary) {
             library("%d %i %u %x %X %o %c %s %%", -3, 4, 5u, 255, 255, 8, 'q', "text"));
   EXPECT_EQ(formatted("%ld %lld %hd %zu %39s|", -9L, 1LL << 40, 70000, size_t(12), "r"),
             library("%ld %lld %hd %zu %39s|", -9L, 1LL << 40, 70000, size_t(12), "r"));
+  // The integer conversions done without the library, at their extremes.
+  EXPECT_EQ(formatted("%d|%d|%1d|%i|%ld|%lld|%hd|%hhd|%1hd", INT_MIN, INT_MAX, -1, 0, LONG_MIN, LLONG_MIN, 70000, 300, -40000),
+            library("%d|%d|%1d|%i|%ld|%lld|%hd|%hhd|%1hd", INT_MIN, INT_MAX, -1, 0, LONG_MIN, LLONG_MIN, 70000, 300, -40000));
+  EXPECT_EQ(formatted("%1.0f|%1.0f|%1.0f", -8.9e15, 8.9e15, -1.0), library("%1.0f|%1.0f|%1.0f", -8.9e15, 8.9e15, -1.0));
   EXPECT_EQ(formatted("%c", 0), std::string(1, '\0'));
   const std::string wide(600, 'w');
   EXPECT_EQ(formatted("<%s>", wide.c_str()), "<" + wide + ">");

@@ -1,5 +1,6 @@
 // DOS services over host files.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -104,6 +105,109 @@ TEST(DosFiles, ReadAheadStaysCoherentWithSeeksAndWrites) {
   EXPECT_EQ(read_file(dir.file("pack.pak")), data);
   dos_close(h);
   EXPECT_EQ(read_file(dir.file("pack.pak")), data);
+}
+
+// A seek inside what was read ahead keeps the buffer and reads on from the new
+// position, backwards and forwards, at every offset within a cache line (the buffer
+// places the bytes as the file does); a write through another handle on the same file
+// is read afterwards, and a file cut short gives no bytes from before the cut.
+TEST(DosFiles, SeeksInsideTheReadAheadReadTheFileAsItIs) {
+  TempDir dir;
+  std::string data(200000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = char(i * 13 + i / 251);
+  write_file(dir.file("pack.pak"), data);
+  Machine m;
+  MachineScope s(m);
+  const int16_t h = dos_open("pack.pak", DOS_READ);
+  char buffer[4096];
+  for (int32_t start : {0, 1, 63, 64, 65, 5000, 4999, 100, 131071, 131072, 131073, 199990}) {
+    SCOPED_TRACE(start);
+    ASSERT_EQ(dos_lseek(h, start, DOS_SEEK_SET), start);
+    const int32_t want = std::min<int32_t>(4096, int32_t(data.size()) - start);
+    ASSERT_EQ(dos_read(h, buffer, 4096), want);
+    EXPECT_EQ(std::string(buffer, size_t(want)), data.substr(size_t(start), size_t(want)));
+    EXPECT_EQ(dos_tell(h), start + want);
+    EXPECT_EQ(dos_lseek(h, -want / 2, DOS_SEEK_CUR), start + want - want / 2);
+    ASSERT_EQ(dos_read(h, buffer, 10), std::min(10, want / 2));
+    EXPECT_EQ(std::string(buffer, size_t(std::min(10, want / 2))), data.substr(size_t(start + want - want / 2), size_t(std::min(10, want / 2))));
+  }
+
+  const int16_t w = dos_open("PACK.PAK", DOS_READ_WRITE);
+  ASSERT_EQ(dos_lseek(h, 1000, DOS_SEEK_SET), 1000);
+  ASSERT_EQ(dos_read(h, buffer, 10), 10);
+  ASSERT_EQ(dos_lseek(w, 1005, DOS_SEEK_SET), 1005);
+  ASSERT_EQ(dos_write(w, "NEW", 3), 3);
+  ASSERT_EQ(dos_commit(w), 0);
+  ASSERT_EQ(dos_lseek(h, 1000, DOS_SEEK_SET), 1000);
+  ASSERT_EQ(dos_read(h, buffer, 10), 10);
+  EXPECT_EQ(std::string(buffer, 10), data.substr(1000, 5) + "NEW" + data.substr(1008, 2));
+  ASSERT_EQ(dos_chsize(w, 1004), 0);
+  ASSERT_EQ(dos_lseek(h, 1000, DOS_SEEK_SET), 1000);
+  EXPECT_EQ(dos_read(h, buffer, 10), 4);
+  dos_close(w);
+  dos_close(h);
+}
+
+// A run of writes long enough to be sent on to the disk early, then a write back inside
+// it and one after a gap: the file holds every byte as last written.
+TEST(DosFiles, LongRunsOfWritesKeepTheirBytes) {
+  TempDir dir;
+  Machine m;
+  MachineScope s(m);
+  const int16_t h = dos_creat("long.bin");
+  ASSERT_GE(h, 0);
+  std::string expected;
+  char block[4096];
+  for (int k = 0; k < 2600; ++k) {  // 10.6 MB
+    std::memset(block, 'a' + k % 26, sizeof block);
+    ASSERT_EQ(dos_write(h, block, sizeof block), int32_t(sizeof block));
+    expected.append(block, sizeof block);
+  }
+  ASSERT_EQ(dos_lseek(h, 1000000, DOS_SEEK_SET), 1000000);
+  ASSERT_EQ(dos_write(h, "inside", 6), 6);
+  expected.replace(1000000, 6, "inside");
+  ASSERT_EQ(dos_lseek(h, 12000000, DOS_SEEK_SET), 12000000);
+  ASSERT_EQ(dos_write(h, "after", 5), 5);
+  expected.resize(12000000, '\0');
+  expected += "after";
+  EXPECT_EQ(dos_commit(h), 0);
+  EXPECT_EQ(dos_close(h), 0);
+  EXPECT_EQ(read_file(dir.file("long.bin")), expected);
+}
+
+// Names are matched without case through listings the machine keeps per directory: a
+// file it makes, renames or deletes, and one that another program makes meanwhile, are
+// found (or not) as they are now.
+TEST(DosFiles, NameMatchingFollowsChangesToADirectory) {
+  TempDir dir;
+  Machine m;
+  MachineScope s(m);
+  ASSERT_EQ(dos_mkdir("Tree"), 0);
+  EXPECT_EQ(dos_open("tree\\a.dat", DOS_READ), -1);  // the listing of Tree is made
+  int16_t h = dos_creat("TREE\\A.Dat");
+  ASSERT_GE(h, 0);
+  dos_close(h);
+  h = dos_open("tree\\a.dat", DOS_READ);
+  EXPECT_GE(h, 0);
+  dos_close(h);
+  EXPECT_EQ(m.files().host_path("tree\\a.dat"), dir.file("Tree/A.Dat"));
+  ASSERT_EQ(dos_rename("tree\\a.dat", "tree\\B.dat"), 0);
+  EXPECT_EQ(dos_open("TREE\\A.DAT", DOS_READ), -1);
+  EXPECT_EQ(m.files().host_path("tree\\b.DAT"), dir.file("Tree/B.dat"));
+  ASSERT_EQ(dos_unlink("tree\\b.dat"), 0);
+  EXPECT_EQ(dos_open("tree\\b.dat", DOS_READ), -1);
+  ASSERT_EQ(dos_mkdir("tree\\Sub"), 0);
+  EXPECT_EQ(dos_chdir("TREE\\SUB"), 0);
+  EXPECT_EQ(dos_chdir(dir.path().c_str()), 0);
+  // Made by another program, a second later as the directory's times tell.
+  write_file(dir.file("Tree/Other.Dat"), "x");
+  struct stat st;
+  ASSERT_EQ(::stat(dir.file("Tree").c_str(), &st), 0);
+  const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("Tree").c_str(), later, 0), 0);
+  h = dos_open("tree\\other.dat", DOS_READ);
+  EXPECT_GE(h, 0);
+  dos_close(h);
 }
 
 // Function 42h takes the offset as a 32-bit number: a position before the start wraps
