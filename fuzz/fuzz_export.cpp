@@ -1,26 +1,16 @@
 // The LMP-to-PCX export: any bytes loaded as a pack, and its first LMP graphics
 // exported to out.pcx (the name typed, a refusal dismissed by a key).
-#include <cstdio>
-
 #include "browser/pack_state.h"
 #include "editing/export_lmp_as_pcx.h"
 #include "fuzz/fuzz_machine.h"
-#include "support/resource_pack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_enter_scratch_folder();
-  static bool palette = false;
-  if (!palette) fuzz_write_palette();
-  palette = true;
+  fuzz_write_palette();
   fuzz_write_file("fuzz.pak", data, size);
   static FuzzKeys keys;
   fuzz_on_machine([](Machine& machine) {
-    reset_pack_state();
-    reset_resource_pack();
-    std::snprintf(pack_path, sizeof pack_path, "fuzz.pak");
-    open_pack("fuzz.pak");
-    load_pack_directory();
-    classify_entries();
+    fuzz_open_pack();
     machine.set_front_end(&keys);
     uint16_t exported = 0;
     for (uint16_t i = 0; i < pack_state.count && exported < 3; ++i) {

@@ -15,9 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "browser/pack_state.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "support/resource_pack.h"
 
 inline void fuzz_enter_scratch_folder() {
   static bool done = false;
@@ -34,8 +36,12 @@ inline void fuzz_write_file(const char* name, const uint8_t* data, size_t size) 
   std::fclose(f);
 }
 
-// The input's palette and other support files a target's code reads from needed\.
+// The input's palette and other support files a target's code reads from needed\;
+// written once per process.
 inline void fuzz_write_palette() {
+  static bool written = false;
+  if (written) return;
+  written = true;
   uint8_t palette[768];
   for (int i = 0; i < 768; ++i) palette[i] = uint8_t((i * 7 + i / 3) % 64);
   ::mkdir("needed", 0777);
@@ -67,6 +73,17 @@ inline Key fuzz_key_enter() { return Key{0x1C, '\r'}; }
 inline void fuzz_type(std::vector<Key>& keys, const char* text) {
   for (const char* c = text; *c; ++c) keys.push_back(Key{0x1E, uint8_t(*c)});
   keys.push_back(fuzz_key_enter());
+}
+
+// Start-up on fuzz.pak, as the program's own: the program's state as at its start, the
+// pack opened, its directory loaded and classified (a pack it refuses ends the input).
+inline void fuzz_open_pack() {
+  reset_pack_state();
+  reset_resource_pack();
+  std::snprintf(pack_path, sizeof pack_path, "fuzz.pak");
+  open_pack("fuzz.pak");
+  load_pack_directory();
+  classify_entries();
 }
 
 // Runs `body` on a fresh machine installed for the program's calls.

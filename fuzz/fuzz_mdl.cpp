@@ -54,10 +54,7 @@ void view_with(const Key* keys, size_t count) {
   typist.count = count;
   fuzz_on_machine([&](Machine& m) {
     m.set_front_end(&typist);
-    reset_pack_state();
-    open_pack("fuzz.pak");
-    load_pack_directory();
-    classify_entries();
+    fuzz_open_pack();
     if (pack_state.count == 1 && pack_state.types[0] == ET_MDL) view_entry(0);
     if (pack_state.handle > 0) dos_close(pack_state.handle);
     m.set_front_end(nullptr);

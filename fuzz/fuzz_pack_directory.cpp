@@ -10,11 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_enter_scratch_folder();
   fuzz_write_file("fuzz.pak", data, size);
   fuzz_on_machine([](Machine&) {
-    reset_pack_state();
-    std::snprintf(pack_path, sizeof pack_path, "fuzz.pak");
-    open_pack("fuzz.pak");
-    load_pack_directory();
-    classify_entries();
+    fuzz_open_pack();
     for (uint16_t top = 0; top < pack_state.count || top == 0; top += LIST_ROWS) draw_list(top, 0);
     // The information screen waits for a key that never comes: that ends the input.
     show_pack_info();

@@ -2,22 +2,15 @@
 // graphics and text images viewed (each dismissed by a key).
 #include "browser/pack_state.h"
 #include "fuzz/fuzz_machine.h"
-#include "support/resource_pack.h"
 #include "viewers/view_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_enter_scratch_folder();
-  static bool palette = false;
-  if (!palette) fuzz_write_palette();
-  palette = true;
+  fuzz_write_palette();
   fuzz_write_file("fuzz.pak", data, size);
   static FuzzKeys keys;
   fuzz_on_machine([](Machine& machine) {
-    reset_pack_state();
-    reset_resource_pack();
-    open_pack("fuzz.pak");
-    load_pack_directory();
-    classify_entries();
+    fuzz_open_pack();
     keys.reset(std::vector<Key>(8, fuzz_key_space()));
     machine.set_front_end(&keys);
     uint16_t viewed = 0;

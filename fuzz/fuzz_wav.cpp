@@ -30,13 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   put32(pack, uint32_t(size));
   fuzz_write_file("fuzz.pak", reinterpret_cast<const uint8_t*>(pack.data()), pack.size());
   fuzz_on_machine([](Machine&) {
-    reset_pack_state();
     reset_sound_config();
     sound_config.enabled = 1;
-    std::snprintf(pack_path, sizeof pack_path, "fuzz.pak");
-    open_pack("fuzz.pak");
-    load_pack_directory();
-    classify_entries();
+    fuzz_open_pack();
     play_wav_entry(0);
     // And once more, as a second F5 would: the handler and buffers were given back.
     play_wav_entry(0);
