@@ -53,17 +53,10 @@ int16_t load_model_frame() {
   ModelView& v = model_view;
   const MdlHeader& h = v.header;
   const int16_t handle = pack_state.handle;
-  const int32_t file_pos = pack_state.entries[v.index].file_pos;
 
   // Skin 0 (a group's first picture) at the top-left of the skin buffer.
-  dos_lseek(handle, file_pos + MDL_DATA_START, DOS_SEEK_SET);
-  int32_t group = 0;
-  dos_read(handle, &group, 4);
-  if (group != 0) {
-    int32_t n = 0;
-    dos_read(handle, &n, 4);
-    dos_lseek(handle, n * 4, DOS_SEEK_CUR);
-  }
+  skip_skins(v.index, h, 0);
+  skip_to_first_picture(handle);
   uint8_t* skin = far_bytes(v.skin);
   for (int32_t row = 0; row < h.skin_height; ++row)
     dos_read(handle, skin + row * FRAME_WIDTH, uint16_t(h.skin_width));

@@ -97,6 +97,9 @@ int32_t model_bytes_available(uint16_t index);
 // real size (a group: its count, intervals and pictures). The header must have passed
 // check_model.
 void skip_skins(uint16_t index, const MdlHeader& header, int32_t count);
+// From the start of a skin (its group word) to its picture: a group's first, after its
+// count and intervals.
+void skip_to_first_picture(int16_t handle);
 // From the start of a frame (its type word), to the start of the next: a simple frame
 // or a group with its count, bounding box, intervals and sub-frames.
 void skip_frame(int16_t handle, const MdlHeader& header);

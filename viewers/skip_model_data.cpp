@@ -20,6 +20,16 @@ void skip_skins(uint16_t index, const MdlHeader& h, int32_t count) {
   }
 }
 
+void skip_to_first_picture(int16_t handle) {
+  int32_t group = 0;
+  dos_read(handle, &group, 4);
+  if (group != 0) {
+    int32_t n = 0;
+    dos_read(handle, &n, 4);
+    dos_lseek(handle, n * 4, DOS_SEEK_CUR);
+  }
+}
+
 void skip_frame(int16_t handle, const MdlHeader& h) {
   const int32_t simple_frame = MDL_FRAME_HEAD + h.num_verts * 4;
   int32_t type = 0;

@@ -11,13 +11,7 @@ namespace {
 void draw_skin(uint16_t index, const MdlHeader& h, int16_t skin) {
   const int16_t handle = pack_state.handle;
   skip_skins(index, h, skin);
-  int32_t group = 0;
-  dos_read(handle, &group, 4);
-  if (group != 0) {
-    int32_t n = 0;
-    dos_read(handle, &n, 4);
-    dos_lseek(handle, n * 4, DOS_SEEK_CUR);
-  }
+  skip_to_first_picture(handle);
   for (int32_t row = 0; row < h.skin_height; ++row)
     dos_read(handle, far_bytes(MK_FP(GRAPHICS_SEGMENT, uint16_t(row * FRAME_WIDTH))), uint16_t(h.skin_width));
 }
