@@ -20,17 +20,6 @@ std::string pack_with_model(const std::string& model) {
   return pack_bytes({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "d"}, {"progs/model.mdl", model}});
 }
 
-std::string rgb_of(const std::string& frame) {
-  Machine m;
-  const std::string pal = read_file(std::string(ZEB_BUILD_DIR) + "/needed/zeb.pal");
-  std::copy(pal.begin(), pal.end(), m.vga().dac.begin());
-  m.vga().mode = 0x13;
-  std::memcpy(m.graphics_memory(), frame.data(), 64000);
-  std::vector<uint8_t> rgb;
-  render_graphics_rgb(m, rgb);
-  return std::string(rgb.begin(), rgb.end());
-}
-
 std::string png_rgb(const std::string& path) {
   int w = 0, h = 0;
   std::string rgb;

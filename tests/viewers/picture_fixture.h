@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/frontends/screen_render.h"
 #include "platform/machine.h"
 #include "tests/platform/test_support.h"
 
@@ -239,3 +242,15 @@ struct AudioRecord {
     return out;
   }
 };
+
+// What a dump of mode 13h shows for `frame` in the game palette of the build.
+inline std::string rgb_of(const std::string& frame) {
+  Machine m;
+  const std::string pal = read_file(std::string(ZEB_BUILD_DIR) + "/needed/zeb.pal");
+  std::copy(pal.begin(), pal.end(), m.vga().dac.begin());
+  m.vga().mode = 0x13;
+  std::memcpy(m.graphics_memory(), frame.data(), 64000);
+  std::vector<uint8_t> rgb;
+  render_graphics_rgb(m, rgb);
+  return std::string(rgb.begin(), rgb.end());
+}

@@ -20,18 +20,6 @@ std::string pack_with_fifth(const std::string& name, const std::string& data) {
   return pack_bytes({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "d"}, {name, data}});
 }
 
-// What a dump of mode 13h shows for `frame` in the game palette of the build.
-std::string rgb_of(const std::string& frame) {
-  Machine m;
-  const std::string pal = read_file(std::string(ZEB_BUILD_DIR) + "/needed/zeb.pal");
-  std::copy(pal.begin(), pal.end(), m.vga().dac.begin());
-  m.vga().mode = 0x13;
-  std::memcpy(m.graphics_memory(), frame.data(), 64000);
-  std::vector<uint8_t> rgb;
-  render_graphics_rgb(m, rgb);
-  return std::string(rgb.begin(), rgb.end());
-}
-
 // The sounds of a captured 16-bit mono WAV file.
 std::vector<AudioRecord::Tone> tones_of(const std::string& wav) {
   AudioRecord a;
