@@ -51,7 +51,11 @@ struct PackState {
 };
 
 extern PackState pack_state;
-extern char pack_path[256];  // the pack's path as typed, NUL-terminated
+extern char pack_path[256];      // the pack's path as typed, NUL-terminated
+extern char pack_truename[256];  // its full path with links resolved; empty when unknown
+
+// Takes the pack's path as typed and its full path, from the current directory.
+void set_pack_path(const char* path);
 
 void open_pack(const char* path);
 void load_pack_directory();  // ends the program (status 3 or 4) on a pack it cannot take

@@ -50,8 +50,7 @@ int zeb_main(int argc, char** argv) {
     status = 2;
   } else {
     setup_sound();
-    std::memset(pack_path, 0, sizeof pack_path);
-    std::strcpy(pack_path, argv[1]);  // check_arguments has made sure it fits
+    set_pack_path(argv[1]);  // check_arguments has made sure it fits
     open_pack(argv[1]);
     load_pack_directory();
     classify_entries();

@@ -137,7 +137,7 @@ void rebuild_pack() {
   p.handle = handle;
   for (uint16_t i = 0; i < p.count; ++i) p.entries[i].file_pos = new_pos[i];
   p.header.dir_offset = position;
-  std::memcpy(pack_path, target, sizeof pack_path);
+  set_pack_path(target);
 
   clrscr();
   cputs("\r\n\r\n  You are now editing the newly rebuilt pack file and not the");

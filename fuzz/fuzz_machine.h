@@ -80,7 +80,7 @@ inline void fuzz_type(std::vector<Key>& keys, const char* text) {
 inline void fuzz_open_pack() {
   reset_pack_state();
   reset_resource_pack();
-  std::snprintf(pack_path, sizeof pack_path, "fuzz.pak");
+  set_pack_path("fuzz.pak");
   open_pack("fuzz.pak");
   load_pack_directory();
   classify_entries();

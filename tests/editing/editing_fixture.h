@@ -90,7 +90,7 @@ class Workspace {
   // Writes and loads the pack under `name`.
   void load(const std::string& bytes, const std::string& name = "pack.pak") {
     write_file(name, bytes);
-    std::snprintf(pack_path, sizeof pack_path, "%s", name.c_str());
+    set_pack_path(name.c_str());
     ASSERT_EQ(load_pack(name).status, -1);
   }
   // Types `script` from now on (key script syntax); dumps go to the directory.

@@ -77,6 +77,7 @@ TEST(Extract, NeverOntoTheOpenPack) {
     std::function<void()> operation;
     int row;  // where the refusal is said
     std::string said;
+    std::string pack = "pack.pak";  // where the pack lies, from the current directory
   };
   const Case cases[] = {
       {"F1", {{"maps/pack.pak", "data"}}, "Space", [] { extract_entry(0, 0, 0); }, 20, "  Could not create the file pack.pak"},
@@ -90,15 +91,21 @@ TEST(Extract, NeverOntoTheOpenPack) {
        "  1 entries not written: no file may be created under their names."},
       {"F2 tree", {{"b.dat", "b"}, {"pack.pak", "data"}}, R"(y "." Enter y dump=said Space)", extract_all, 20,
        "  1 entries not written: no file may be created under their names."},
+      // Below the base directory, the pack's path as typed names another file.
+      {"F2 flat into the pack's directory", {{"b.dat", "b"}, {"pack.pak", "data"}}, R"(y "sub" Enter n dump=said Space)",
+       extract_all, 20, "  1 entries not written: no file may be created under their names.", "sub/pack.pak"},
+      {"F2 tree into the pack's directory", {{"b.dat", "b"}, {"PACK.PAK", "data"}}, R"(y "sub" Enter y dump=said Space)",
+       extract_all, 20, "  1 entries not written: no file may be created under their names.", "sub/pack.pak"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Workspace w;
     const std::string old = pack_bytes(c.entries);
-    w.load(old);
+    fs::create_directories(fs::path(c.pack).parent_path().string() + "/.");
+    w.load(old, c.pack);
     w.keys(c.keys);
     ASSERT_EQ(w.run(c.operation), -1);
-    EXPECT_EQ(w.file("pack.pak"), old);
+    EXPECT_EQ(w.file(c.pack), old);
     if (c.row > 0) {
       EXPECT_EQ(w.row(c.row), c.said) << w.dialog();
     } else {
@@ -106,8 +113,8 @@ TEST(Extract, NeverOntoTheOpenPack) {
     }
     fs::remove_all("needed");
     fs::remove_all("dumps");
-    std::set<std::string> expected = {"pack.pak"};
-    if (c.entries.size() > 1) expected.insert("b.dat");
+    std::set<std::string> expected = {c.pack};
+    if (c.entries.size() > 1) expected.insert((fs::path(c.pack).parent_path() / "b.dat").string());
     EXPECT_EQ(tree("."), expected);
   }
 }
@@ -223,7 +230,7 @@ TEST(ExtractAll, FullPathStaysBelowTheBaseDirectory) {
   };
   write_file("work/pack.pak", pack_bytes(entries));
   dos_chdir("work");
-  std::snprintf(pack_path, sizeof pack_path, "pack.pak");
+  set_pack_path("pack.pak");
   ASSERT_EQ(load_pack("pack.pak").status, -1);
   w.keys(R"(y "out" Enter y dump=end Space)");
   ASSERT_EQ(w.run(extract_all), -1);

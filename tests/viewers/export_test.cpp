@@ -163,7 +163,7 @@ TEST_F(Export, ShortDataAndTheOpenPackAreRefused) {
     SCOPED_TRACE(c.what);
     reset_program_state();
     feeder = SnapshotFeeder{};
-    std::snprintf(pack_path, sizeof pack_path, "pack.pak");
+    set_pack_path("pack.pak");
     ASSERT_TRUE(run_export(c.lmp, c.keys));
     dos_close(pack_state.handle);
     EXPECT_EQ(feeder.next, c.keys.size());
