@@ -171,10 +171,9 @@ void clreol() {
   const uint8_t attribute = m.console.attribute;
   const int y = m.vga().cursor_row, right = m.console.right;
   uint8_t* cell = m.text_memory() + (y * 80 + m.vga().cursor_col) * 2;
-  for (int x = m.vga().cursor_col; x <= right - 1; ++x, cell += 2) {
-    cell[0] = ' ';
-    cell[1] = attribute;
-  }
+  // Whole cells at a time: the copy loops clear a progress line for every block.
+  const uint8_t blank[2] = {' ', attribute};
+  for (int x = m.vga().cursor_col; x <= right - 1; ++x, cell += 2) std::memcpy(cell, blank, 2);
 }
 
 void textcolor(int color) {

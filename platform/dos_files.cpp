@@ -52,6 +52,11 @@ bool exists(const std::string& path) {
 
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
+std::string parent_of(const std::string& host) {
+  const size_t slash = host.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : host.substr(0, slash);
+}
+
 }  // namespace
 
 DosFiles::DosFiles() {
@@ -61,7 +66,7 @@ DosFiles::DosFiles() {
 
 DosFiles::~DosFiles() { close_all(); }
 
-const DosFiles::Listing* DosFiles::listing(const std::string& dir) const {
+DosFiles::Listing* DosFiles::listing(const std::string& dir) const {
   const std::string where = dir.empty() ? "/" : dir;
   struct stat st;
   if (::stat(where.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -75,7 +80,7 @@ const DosFiles::Listing* DosFiles::listing(const std::string& dir) const {
   if (it != listings_.end()) listings_.erase(it);
   DIR* d = ::opendir(where.c_str());
   if (!d) return nullptr;
-  Listing made{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}};
+  Listing made{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}, {}};
   while (dirent* e = ::readdir(d)) made.names.emplace_back(e->d_name);
   ::closedir(d);
   std::sort(made.names.begin(), made.names.end());
@@ -83,20 +88,18 @@ const DosFiles::Listing* DosFiles::listing(const std::string& dir) const {
   return &(listings_[where] = std::move(made));
 }
 
-// The entry of `dir` whose name equals `name` without regard to case; the first in
-// sorted order where several do.
-std::string DosFiles::match_without_case(const std::string& dir, const std::string& name) const {
-  const Listing* l = listing(dir);
-  if (!l) return {};
-  for (const std::string& entry : l->names)
+// The entry of the listing whose name is `name` as spelt, or else equals it without
+// regard to case (the first in sorted order where several do).
+std::string DosFiles::match_without_case(const Listing& l, const std::string& name) {
+  if (std::binary_search(l.names.begin(), l.names.end(), name)) return name;
+  for (const std::string& entry : l.names)
     if (::strcasecmp(entry.c_str(), name.c_str()) == 0) return entry;
   return {};
 }
 
 void DosFiles::forget_listing(const std::string& host) const {
-  const size_t slash = host.rfind('/');
-  if (slash == std::string::npos) return;
-  listings_.erase(slash == 0 ? "/" : host.substr(0, slash));
+  if (host.rfind('/') == std::string::npos) return;
+  listings_.erase(parent_of(host));
 }
 
 // A name the machine has just made joins its directory's listing, which takes the
@@ -104,7 +107,7 @@ void DosFiles::forget_listing(const std::string& host) const {
 void DosFiles::note_made(const std::string& host) const {
   const size_t slash = host.rfind('/');
   if (slash == std::string::npos) return;
-  const std::string dir = slash == 0 ? "/" : host.substr(0, slash);
+  const std::string dir = parent_of(host);
   auto it = listings_.find(dir);
   if (it == listings_.end()) return;
   struct stat st;
@@ -120,14 +123,26 @@ void DosFiles::note_made(const std::string& host) const {
   it->second.changed = st.st_ctim;
 }
 
-std::string DosFiles::host_path(const char* dos_path) const {
+std::string DosFiles::host_path(const char* dos_path) const { return resolve(dos_path).host; }
+
+// One status call when the name exists as spelt; otherwise the directories' listings,
+// each checked with one status call, stand in for probing every spelling.
+DosFiles::Resolved DosFiles::resolve(const char* dos_path) const {
+  Resolved r;
   const std::string plain = dos_to_host_path(dos_path ? dos_path : "", cwd_);
-  if (exists(plain)) return plain;
-  // The longest leading part that exists as spelt (every shorter one then does too),
-  // found from the end: usually the file's own directory.
+  if (::lstat(plain.c_str(), &r.st) == 0) {
+    r.host = plain;
+    r.link = S_ISLNK(r.st.st_mode);
+    r.found = !r.link || ::stat(plain.c_str(), &r.st) == 0;
+    return r;
+  }
+  // The longest leading directory that exists as spelt (every shorter one then does
+  // too), found from the end: usually the file's own directory.
   size_t kept = plain.rfind('/');
-  while (kept != std::string::npos && kept > 0 && !exists(plain.substr(0, kept))) kept = plain.rfind('/', kept - 1);
+  Listing* l = nullptr;
+  while (kept != std::string::npos && kept > 0 && !(l = listing(plain.substr(0, kept)))) kept = plain.rfind('/', kept - 1);
   if (kept == std::string::npos) kept = 0;
+  if (kept == 0) l = listing("/");
   // The components after it, each taking an existing entry of another case where there
   // is one; below a component that exists in no case, nothing can.
   std::string out = plain.substr(0, kept);
@@ -138,16 +153,24 @@ std::string DosFiles::host_path(const char* dos_path) const {
     if (j == std::string::npos) j = plain.size();
     const std::string part = plain.substr(i, j - i);
     std::string candidate = out + "/" + part;
+    const bool last = j == plain.size();
     if (!missing && (first || !exists(candidate))) {
-      const std::string other = match_without_case(out, part);
+      if (!first) l = listing(out);
+      const std::string other = l ? match_without_case(*l, part) : std::string();
       if (!other.empty()) candidate = out + "/" + other;
       else missing = true;
+      if (last) r.parent = l;
     }
     first = false;
     out = candidate;
     i = j + 1;
   }
-  return out.empty() ? "/" : out;
+  r.host = out.empty() ? "/" : out;
+  if (!missing && ::lstat(r.host.c_str(), &r.st) == 0) {
+    r.link = S_ISLNK(r.st.st_mode);
+    r.found = !r.link || ::stat(r.host.c_str(), &r.st) == 0;
+  }
+  return r;
 }
 
 DosFiles::File* DosFiles::find(int16_t handle) {
@@ -193,6 +216,7 @@ int16_t DosFiles::add(int fd, uint8_t mode) {
     if (!files_.count(h)) {
       File& f = files_[h];
       f.fd = fd;
+      f.host_pos = 0;  // a file opened without appending stands at its start
       f.mode = mode;
       struct stat st;
       if (::fstat(fd, &st) == 0) {
@@ -209,9 +233,10 @@ int16_t DosFiles::add(int fd, uint8_t mode) {
 
 int16_t DosFiles::open(const char* path, uint8_t mode) {
   if (mode > DOS_READ_WRITE) return -1;
-  const std::string host = host_path(path);
-  struct stat st;
-  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const Resolved r = resolve(path);
+  const std::string& host = r.host;
+  const struct stat& st = r.st;
+  if (!r.found || !S_ISREG(st.st_mode)) return -1;
   // DOS attributes: a file without the owner's write bit is read-only, without the
   // owner's read bit unreadable, whoever runs the program.
   if (mode != DOS_WRITE && !(st.st_mode & S_IRUSR)) return -1;
@@ -227,9 +252,9 @@ int16_t DosFiles::open(const char* path, uint8_t mode) {
 int16_t DosFiles::create(const char* path) {
   ++creates;
   if (faults.fail_create_at >= 0 && creates == faults.fail_create_at) return -1;
-  const std::string host = host_path(path);
-  struct stat st;
-  if (::stat(host.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) return -1;
+  const Resolved r = resolve(path);
+  const std::string& host = r.host;
+  if (r.found && (!S_ISREG(r.st.st_mode) || !(r.st.st_mode & S_IWUSR))) return -1;
   const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   note_made(host);
@@ -245,8 +270,13 @@ void DosFiles::write_out(File& f) {
   while (done < size && !f.failed) {
     const ssize_t n = ::write(f.fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) f.failed = true;
-    else done += size_t(n);
+    if (n <= 0) {
+      f.failed = true;
+      f.host_pos = -1;
+    } else {
+      done += size_t(n);
+      if (f.host_pos >= 0) f.host_pos += n;
+    }
   }
   // A long run of writes goes on to the disk while the program writes on, as a disk
   // cache's write-behind does, so that a commit at its end has less left to wait for.
@@ -280,9 +310,20 @@ void DosFiles::write_out_all() {
   }
 }
 
+int64_t DosFiles::host_position(File& f) {
+  if (f.host_pos < 0) {
+    const off_t at = ::lseek(f.fd, 0, SEEK_CUR);
+    f.host_pos = at < 0 ? -1 : int64_t(at);
+  }
+  return f.host_pos;
+}
+
 void DosFiles::settle(File& f) {
   const size_t unread = f.ahead_len - f.ahead_pos;
-  if (unread) ::lseek(f.fd, -off_t(unread), SEEK_CUR);
+  if (unread) {
+    const off_t at = ::lseek(f.fd, -off_t(unread), SEEK_CUR);
+    f.host_pos = at < 0 ? -1 : int64_t(at);
+  }
   f.ahead_len = 0;
   f.ahead_pos = 0;
   f.ahead_start = -1;
@@ -306,7 +347,7 @@ int32_t DosFiles::read(int16_t handle, void* buffer, uint16_t count) {
     if (f->ahead_pos == f->ahead_len) {
       if (!f->ahead) f->ahead.reset(new char[READ_AHEAD + 2 * CACHE_LINE]);
       // The host is at the end of what the buffer held, or at the program's position.
-      const int64_t start = f->ahead_start >= 0 ? f->ahead_start + int64_t(f->ahead_len) : int64_t(::lseek(f->fd, 0, SEEK_CUR));
+      const int64_t start = f->ahead_start >= 0 ? f->ahead_start + int64_t(f->ahead_len) : host_position(*f);
       f->ahead_pos = 0;
       f->ahead_len = 0;
       f->ahead_start = -1;
@@ -320,6 +361,7 @@ int32_t DosFiles::read(int16_t handle, void* buffer, uint16_t count) {
       } while (n < 0 && errno == EINTR);
       if (n < 0) return done ? int32_t(done) : -1;
       if (n == 0) break;
+      if (f->host_pos >= 0) f->host_pos += n;
       f->ahead_len = size_t(n);
       f->ahead_start = start;  // -1 where the host knows no position: kept for no seek
     }
@@ -348,8 +390,8 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
     if (f->behind.capacity() < WRITE_BEHIND + 0x10000 + CACHE_LINE) f->behind.reserve(WRITE_BEHIND + 0x10000 + CACHE_LINE);
     if (f->behind.empty()) {
       // The bytes placed as the file will hold them within a cache line, as for reads.
-      const off_t at = ::lseek(f->fd, 0, SEEK_CUR);
-      f->behind_at = int64_t(at);
+      const int64_t at = host_position(*f);
+      f->behind_at = at;
       f->behind_skip = at < 0 ? 0 : size_t(uintptr_t(at) - reinterpret_cast<uintptr_t>(f->behind.data())) % CACHE_LINE;
       f->behind.resize(f->behind_skip);
     }
@@ -364,7 +406,7 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
   if (!flush(*f)) return -1;
   size_t allowed = count;
   if (faults.disk_free_bytes >= 0) {
-    const off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+    const int64_t pos = host_position(*f);
     struct stat st;
     ::fstat(f->fd, &st);
     const int64_t growth = std::max<int64_t>(0, int64_t(pos) + count - int64_t(st.st_size));
@@ -379,8 +421,12 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
   while (done < allowed) {
     const ssize_t n = ::write(f->fd, static_cast<const char*>(buffer) + done, allowed - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      f->host_pos = -1;
+      break;
+    }
     done += size_t(n);
+    if (f->host_pos >= 0) f->host_pos += n;
   }
   if (kill_after_writes >= 0 && writes >= kill_after_writes) ::raise(SIGKILL);
   if (done == 0 && count > 0) return -1;
@@ -397,7 +443,7 @@ int32_t DosFiles::seek(int16_t handle, int32_t offset, int whence) {
   int64_t base = 0;
   if (whence == DOS_SEEK_CUR) {
     base = f->ahead_start >= 0 ? f->ahead_start + int64_t(f->ahead_pos)
-                               : int64_t(::lseek(f->fd, 0, SEEK_CUR)) - int64_t(f->ahead_len - f->ahead_pos);
+                               : host_position(*f) - int64_t(f->ahead_len - f->ahead_pos);
   } else if (whence == DOS_SEEK_END) {
     struct stat st;
     base = ::fstat(f->fd, &st) == 0 ? int64_t(st.st_size) : -1;
@@ -414,7 +460,9 @@ int32_t DosFiles::seek(int16_t handle, int32_t offset, int whence) {
   }
   f->ahead_len = f->ahead_pos = 0;  // the host is put at the new position itself
   f->ahead_start = -1;
-  if (::lseek(f->fd, off_t(position), SEEK_SET) < 0) return -1;
+  const off_t at = ::lseek(f->fd, off_t(position), SEEK_SET);
+  f->host_pos = at < 0 ? -1 : int64_t(at);
+  if (at < 0) return -1;
   f->beyond_limit = beyond;
   return int32_t(position);
 }
@@ -446,9 +494,9 @@ int DosFiles::commit(int16_t handle) {
 }
 
 int DosFiles::unlink(const char* path) {
-  const std::string host = host_path(path);
-  struct stat st;
-  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const Resolved r = resolve(path);
+  const std::string& host = r.host;
+  if (!r.found || !S_ISREG(r.st.st_mode)) return -1;
   forget_listing(host);
   return ::unlink(host.c_str()) == 0 ? 0 : -1;
 }
@@ -469,19 +517,35 @@ int DosFiles::chsize(int16_t handle, int32_t size) {
   return ::ftruncate(f->fd, off_t(size)) == 0 ? 0 : -1;
 }
 
-int DosFiles::truename(const char* path, std::string& canonical) const {
-  const std::string host = host_path(path);
+bool DosFiles::canonical_directory(const std::string& dir, Listing* known, std::string& canonical) const {
+  Listing* l = known ? known : listing(dir);
+  if (l && !l->canonical.empty()) {
+    canonical = l->canonical;
+    return true;
+  }
   char resolved[PATH_MAX];
+  if (!::realpath(dir.c_str(), resolved)) return false;
+  canonical = resolved;
+  if (l) l->canonical = canonical;
+  return true;
+}
+
+int DosFiles::truename(const char* path, std::string& canonical) const {
+  const Resolved r = resolve(path);
+  const std::string& host = r.host;
   std::string full;
-  struct stat st;
-  if (::lstat(host.c_str(), &st) == 0 && ::realpath(host.c_str(), resolved)) {
+  char resolved[PATH_MAX];
+  if (host == "/") {
+    full = host;
+  } else if (r.link && r.found && ::realpath(host.c_str(), resolved)) {
     full = resolved;
   } else {
-    // A file still to be made: its directory resolved, its own name as given.
-    const size_t slash = host.rfind('/');
-    const std::string parent = slash == 0 ? "/" : host.substr(0, slash);
-    if (!::realpath(parent.c_str(), resolved)) return -1;
-    full = std::string(resolved) + (std::string(resolved) == "/" ? "" : "/") + host.substr(slash + 1);
+    // The directory resolved (kept with its listing, which its status checks), the
+    // name as found or, for a file still to be made (or a link to nothing), as given.
+    const std::string parent = parent_of(host);
+    if (!canonical_directory(parent, r.parent, full)) return -1;
+    if (full != "/") full += "/";
+    full += host.substr(host.rfind('/') + 1);
   }
   std::replace(full.begin(), full.end(), '/', '\\');
   canonical = std::string(1, char('A' + current_drive())) + ":" + full;
@@ -504,10 +568,9 @@ std::string DosFiles::current_directory_dos() const {
 }
 
 int DosFiles::change_directory(const char* path) {
-  const std::string host = host_path(path);
-  struct stat st;
-  if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
-  cwd_ = host;
+  const Resolved r = resolve(path);
+  if (!r.found || !S_ISDIR(r.st.st_mode)) return -1;
+  cwd_ = r.host;
   return 0;
 }
 

@@ -104,7 +104,10 @@ class DosFiles {
     // was sent on to the disk.
     int64_t run_start = -1, run_end = -1;
     bool failed = false;
+    int64_t host_pos = -1;  // the host's position in the file; -1 unknown (asked for)
   };
+  // The host's position, kept so that no call is needed to learn it.
+  int64_t host_position(File& f);
   File* find(int16_t handle);
   // Puts the host's file position back at the program's and drops the read-ahead.
   void settle(File& f);
@@ -118,9 +121,23 @@ class DosFiles {
     ino_t inode;
     timespec modified, changed;
     std::vector<std::string> names;  // sorted
+    std::string canonical;           // the directory with links resolved, once asked for
   };
-  const Listing* listing(const std::string& dir) const;
-  std::string match_without_case(const std::string& dir, const std::string& name) const;
+  Listing* listing(const std::string& dir) const;
+  static std::string match_without_case(const Listing& l, const std::string& name);
+  // A DOS path as the host names it, and what the host has there.
+  struct Resolved {
+    std::string host;
+    bool found = false;  // something is there (a link followed); `st` describes it
+    bool link = false;   // the last component is a link
+    struct stat st {};
+    // The listing the last component was looked up in, when it was (valid until the
+    // next listing call).
+    Listing* parent = nullptr;
+  };
+  Resolved resolve(const char* dos_path) const;
+  // The directory `dir` with links resolved, kept with its listing.
+  bool canonical_directory(const std::string& dir, Listing* known, std::string& canonical) const;
   void forget_listing(const std::string& host) const;
   void note_made(const std::string& host) const;
   mutable std::map<std::string, Listing> listings_;
