@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -208,6 +211,52 @@ TEST(DosFiles, NameMatchingFollowsChangesToADirectory) {
   h = dos_open("tree\\other.dat", DOS_READ);
   EXPECT_GE(h, 0);
   dos_close(h);
+}
+
+// Function 60h: the full path with links resolved and names as found, or as given for
+// a file still to be made; the directories' full paths the machine keeps follow a link
+// that is pointed elsewhere.
+TEST(DosFiles, TruenameResolvesCaseLinksAndFilesStillToBeMade) {
+  TempDir dir;
+  char real[PATH_MAX];
+  ASSERT_NE(::realpath(dir.path().c_str(), real), nullptr);
+  std::string base = std::string("C:") + real;
+  std::replace(base.begin(), base.end(), '/', '\\');
+  std::filesystem::create_directories("Real/Sub");
+  std::filesystem::create_directories("Other/Sub");
+  write_file("Real/Sub/File.Dat", "x");
+  ASSERT_EQ(::symlink("Real", "link"), 0);
+  ASSERT_EQ(::symlink("Real/Sub/File.Dat", "filelink"), 0);
+  ASSERT_EQ(::symlink("nowhere", "dangling"), 0);
+  Machine m;
+  MachineScope s(m);
+  struct Case {
+    const char* path;
+    std::string truename;  // empty: refused
+  };
+  const Case cases[] = {
+      {"Real\\Sub\\File.Dat", base + "\\Real\\Sub\\File.Dat"},
+      {".\\real\\.\\SUB\\..\\sub\\file.dat", base + "\\Real\\Sub\\File.Dat"},
+      {"link\\sub\\file.dat", base + "\\Real\\Sub\\File.Dat"},
+      {"FILELINK", base + "\\Real\\Sub\\File.Dat"},
+      {"link\\sub\\new.dat", base + "\\Real\\Sub\\new.dat"},
+      {"dangling", base + "\\dangling"},
+      {"missing\\x.dat", ""},
+  };
+  char name[256];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.truename.empty()) {
+      EXPECT_EQ(dos_truename(c.path, name), -1);
+    } else {
+      ASSERT_EQ(dos_truename(c.path, name), 0);
+      EXPECT_EQ(std::string(name), c.truename);
+    }
+  }
+  ASSERT_EQ(::unlink("link"), 0);
+  ASSERT_EQ(::symlink("Other", "link"), 0);
+  ASSERT_EQ(dos_truename("link\\sub\\new.dat", name), 0);
+  EXPECT_EQ(std::string(name), base + "\\Other\\Sub\\new.dat");
 }
 
 // Function 42h takes the offset as a 32-bit number: a position before the start wraps
