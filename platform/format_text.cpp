@@ -35,14 +35,14 @@ void append(std::string& out, const std::string& spec, T value) {
 // machinery: the progress lines print two such figures for every block copied.
 void append_decimal(std::string& out, long long value) {
   char digits[24];
-  int n = 0;
+  char* first = digits + sizeof digits;
   unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   do {
-    digits[n++] = char('0' + magnitude % 10);
+    *--first = char('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude);
-  if (value < 0) out += '-';
-  while (n) out += digits[--n];
+  if (value < 0) *--first = '-';
+  out.append(first, size_t(digits + sizeof digits - first));
 }
 
 // A conversion with neither flags, nor a width above 1, nor a precision: its digits are
@@ -145,7 +145,6 @@ int format_text(std::string& out, const char* format, va_list args) {
           else if (s.text.find('h') != std::string::npos) append_decimal(out, static_cast<short>(value));
           else append_decimal(out, value);
         } else if (s.longs == 1) append(out, s.text, va_arg(rest, long));
-        else if (s.longs == 1) append(out, s.text, va_arg(rest, long));
         else append(out, s.text, va_arg(rest, int));  // short arguments arrive as int
         break;
       case 'c':
