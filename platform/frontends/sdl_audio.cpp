@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/frontends/sdl_calls.h"
 #include "platform/machine.h"
 
 namespace {
@@ -26,16 +27,17 @@ void silence_alsa() {
 }  // namespace
 
 SdlAudioSink::~SdlAudioSink() {
-  if (device_) SDL_CloseAudioDevice(device_);
-  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (device_) sdl.CloseAudioDevice(device_);
+  if (subsystem_) sdl.QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudioSink::open(Machine& machine) {
+  if (!load_sdl()) return false;  // no SDL2: silent, as without a device
   silence_alsa();
   // Ctrl-C and other signals end the program as they do without sound (the terminal
   // has no window whose close they could become).
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   subsystem_ = true;
   SDL_AudioSpec want{}, have{};
   want.freq = int(AudioOut::RATE_HZ);
@@ -45,9 +47,9 @@ bool SdlAudioSink::open(Machine& machine) {
   want.callback = &SdlAudioSink::callback;
   want.userdata = this;
   // SDL converts to the device's own rate and format.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  device_ = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!device_) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl.QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
     return false;
   }
@@ -57,7 +59,7 @@ bool SdlAudioSink::open(Machine& machine) {
   limit_ = cushion_ + AudioOut::RATE_HZ / 4;
   ring_.assign(limit_ + period * 2, 0);
   machine.audio().add_sink([this](const int16_t* s, size_t n) { push(s, n); });
-  SDL_PauseAudioDevice(device_, 0);
+  sdl.PauseAudioDevice(device_, 0);
   return true;
 }
 
@@ -108,7 +110,7 @@ void SdlAudioSink::drain(int max_ms) {
       std::lock_guard<std::mutex> lock(mutex_);
       if (size_ == 0) break;
     }
-    SDL_Delay(10);
+    sdl.Delay(10);
   }
 }
 

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #ifdef ZEB_HAVE_CHAFA
-#include <chafa.h>
+#include "platform/frontends/chafa_calls.h"
 #endif
 
 #include "platform/cp437.h"
@@ -226,9 +226,9 @@ struct TerminalFrontEnd::Picture {
   ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
   int width = 0, height = 0;  // in cells
   ~Picture() {
-    if (canvas) chafa_canvas_unref(canvas);
-    if (config) chafa_canvas_config_unref(config);
-    if (term) chafa_term_info_unref(term);
+    if (canvas) chafa.chafa_canvas_unref(canvas);
+    if (config) chafa.chafa_canvas_config_unref(config);
+    if (term) chafa.chafa_term_info_unref(term);
   }
 };
 
@@ -239,12 +239,16 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
       std::memcmp(frame, shown_frame_.data(), 64000) == 0)
     return;
   if (!picture_) {
+    if (!load_chafa()) {
+      draw_no_pictures_notice();
+      return;
+    }
     picture_ = new Picture;
     extern char** environ;
-    picture_->term = chafa_term_db_detect(chafa_term_db_get_default(), environ);
-    if (chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+    picture_->term = chafa.chafa_term_db_detect(chafa.chafa_term_db_get_default(), environ);
+    if (chafa.chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
       picture_->pixel_mode = CHAFA_PIXEL_MODE_KITTY;
-    else if (chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_SIXELS))
+    else if (chafa.chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_SIXELS))
       picture_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
   }
   Picture& p = *picture_;
@@ -261,15 +265,15 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (!p.canvas || width != p.width || height != p.height) {
-    if (p.canvas) chafa_canvas_unref(p.canvas);
-    if (!p.config) p.config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(p.config, width, height);
-    chafa_canvas_config_set_cell_geometry(p.config, cell_w, cell_h);
-    chafa_canvas_config_set_pixel_mode(p.config, p.pixel_mode);
-    chafa_canvas_config_set_canvas_mode(p.config, colours_ == TerminalColours::TRUE_COLOUR   ? CHAFA_CANVAS_MODE_TRUECOLOR
+    if (p.canvas) chafa.chafa_canvas_unref(p.canvas);
+    if (!p.config) p.config = chafa.chafa_canvas_config_new();
+    chafa.chafa_canvas_config_set_geometry(p.config, width, height);
+    chafa.chafa_canvas_config_set_cell_geometry(p.config, cell_w, cell_h);
+    chafa.chafa_canvas_config_set_pixel_mode(p.config, p.pixel_mode);
+    chafa.chafa_canvas_config_set_canvas_mode(p.config, colours_ == TerminalColours::TRUE_COLOUR   ? CHAFA_CANVAS_MODE_TRUECOLOR
                                                   : colours_ == TerminalColours::PALETTE_256 ? CHAFA_CANVAS_MODE_INDEXED_256
                                                                                              : CHAFA_CANVAS_MODE_INDEXED_16);
-    p.canvas = chafa_canvas_new(p.config);
+    p.canvas = chafa.chafa_canvas_new(p.config);
     p.width = width;
     p.height = height;
   }
@@ -277,8 +281,8 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
   shown_dac_changes_ = m.vga().changes;
   std::vector<uint8_t> rgb;
   render_graphics_rgb(m, rgb);
-  chafa_canvas_draw_all_pixels(p.canvas, CHAFA_PIXEL_RGB8, rgb.data(), 320, 200, 320 * 3);
-  GString* printed = chafa_canvas_print(p.canvas, p.term);
+  chafa.chafa_canvas_draw_all_pixels(p.canvas, CHAFA_PIXEL_RGB8, rgb.data(), 320, 200, 320 * 3);
+  GString* printed = chafa.chafa_canvas_print(p.canvas, p.term);
   const int top = (rows_ - height) / 2 + 1, left = (cols_ - width) / 2 + 1;
   std::string out = new_mode ? "\033[0m\033[2J\033[?25l" : "\033[?25l";
   char move[32];
@@ -302,7 +306,7 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
     out.append(printed->str, printed->len);
   }
   out += "\033[0m";
-  g_string_free(printed, TRUE);
+  chafa.g_string_free(printed, TRUE);
   write_out(out);
   shown_mode_ = 0x13;
   shown_valid_ = true;
@@ -310,14 +314,16 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
 #else
 struct TerminalFrontEnd::Picture {};
 
-void TerminalFrontEnd::draw_graphics(Machine&) {
+void TerminalFrontEnd::draw_graphics(Machine&) { draw_no_pictures_notice(); }
+#endif
+
+void TerminalFrontEnd::draw_no_pictures_notice() {
   if (!shown_valid_ || shown_mode_ != 0x13) {
     draw_notice("Graphics mode: this build shows no pictures in a terminal. Press a key to go on.");
     shown_mode_ = 0x13;
     shown_valid_ = true;
   }
 }
-#endif
 
 TerminalFrontEnd::~TerminalFrontEnd() {
   delete picture_;
@@ -502,7 +508,7 @@ void TerminalFrontEnd::finish(Machine& m, int, const std::string& reason) {
 
 bool TerminalFrontEnd::draws_pictures() {
 #ifdef ZEB_HAVE_CHAFA
-  return true;
+  return load_chafa();
 #else
   return false;
 #endif

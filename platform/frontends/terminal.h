@@ -46,6 +46,7 @@ class TerminalFrontEnd : public FrontEnd {
   void draw_notice(const std::string& text);
   void clear_terminal();
   void draw_graphics(Machine& machine);
+  void draw_no_pictures_notice();  // graphics mode where no picture can be drawn
   void query_size();
 
   int in_fd_, out_fd_;

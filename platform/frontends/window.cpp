@@ -8,9 +8,11 @@
 #endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/frontends/sdl_calls.h"
 #include "platform/frontends/window_keys.h"
 #include "platform/machine.h"
 #include "platform/frontends/screen_render.h"
@@ -34,12 +36,12 @@ bool fullscreen_by_window_system(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!sdl.GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  void* x11 = sdl.LoadObject("libX11.so.6");
   if (!x11) return true;
-  auto intern = reinterpret_cast<decltype(&XInternAtom)>(SDL_LoadFunction(x11, "XInternAtom"));
-  auto get_property = reinterpret_cast<decltype(&XGetWindowProperty)>(SDL_LoadFunction(x11, "XGetWindowProperty"));
-  auto x_free = reinterpret_cast<decltype(&XFree)>(SDL_LoadFunction(x11, "XFree"));
+  auto intern = reinterpret_cast<decltype(&XInternAtom)>(sdl.LoadFunction(x11, "XInternAtom"));
+  auto get_property = reinterpret_cast<decltype(&XGetWindowProperty)>(sdl.LoadFunction(x11, "XGetWindowProperty"));
+  auto x_free = reinterpret_cast<decltype(&XFree)>(sdl.LoadFunction(x11, "XFree"));
   bool managed = true;
   if (intern && get_property && x_free) {
     Display* d = info.info.x11.display;
@@ -58,7 +60,7 @@ bool fullscreen_by_window_system(SDL_Window* window) {
       }
     }
   }
-  SDL_UnloadObject(x11);
+  sdl.UnloadObject(x11);
   return managed;
 #else
   (void)window;
@@ -98,49 +100,54 @@ void initial_window_size(int desktop_w, int desktop_h, int& w, int& h) {
 WindowFrontEnd::WindowFrontEnd(std::string title) : title_(std::move(title)) {}
 
 WindowFrontEnd::~WindowFrontEnd() {
-  if (scaled_texture_) SDL_DestroyTexture(scaled_texture_);
-  if (text_texture_) SDL_DestroyTexture(text_texture_);
-  if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (window_) SDL_Quit();
+  if (scaled_texture_) sdl.DestroyTexture(scaled_texture_);
+  if (text_texture_) sdl.DestroyTexture(text_texture_);
+  if (graphics_texture_) sdl.DestroyTexture(graphics_texture_);
+  if (renderer_) sdl.DestroyRenderer(renderer_);
+  if (window_) sdl.DestroyWindow(window_);
+  if (window_) sdl.Quit();
 }
 
 bool WindowFrontEnd::start(Machine&) {
   // A window needs a display; without one SDL would pick a driver that shows nothing.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
+  std::string reason;
+  if (!load_sdl(&reason)) {
+    std::fprintf(stderr, "machine: %s\n", reason.c_str());
+    return false;
+  }
   // Ctrl-C and other signals end the program as they would anywhere, not as a window close.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl.Init(SDL_INIT_VIDEO) != 0) return false;
   // A 4:3 window, as the VGA's monitor was, as large as leaves room on the desktop.
   int width = 720, height = 540;
   SDL_DisplayMode desktop;
-  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) initial_window_size(desktop.w, desktop.h, width, height);
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  if (sdl.GetDesktopDisplayMode(0, &desktop) == 0) initial_window_size(desktop.w, desktop.h, width, height);
+  window_ = sdl.CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
-    SDL_Quit();
+    sdl.Quit();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = sdl.CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = sdl.CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) return false;
   // One streaming texture per mode, reused for every frame, enlarged by whole
   // multiples without smoothing.
-  text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, TEXT_PIXELS_WIDE,
+  text_texture_ = sdl.CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, TEXT_PIXELS_WIDE,
                                     TEXT_PIXELS_HIGH);
-  graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+  graphics_texture_ = sdl.CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
   if (!text_texture_ || !graphics_texture_) return false;
-  SDL_SetTextureScaleMode(text_texture_, SDL_ScaleModeNearest);
-  SDL_SetTextureScaleMode(graphics_texture_, SDL_ScaleModeNearest);
-  SDL_StopTextInput();
+  sdl.SetTextureScaleMode(text_texture_, SDL_ScaleModeNearest);
+  sdl.SetTextureScaleMode(graphics_texture_, SDL_ScaleModeNearest);
+  sdl.StopTextInput();
 
   return true;
 }
 
 void WindowFrontEnd::handle_events(Machine& m) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (sdl.PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         if (!closing_) {
@@ -161,7 +168,7 @@ void WindowFrontEnd::handle_events(Machine& m) {
         }
         bool shift = (mod & KMOD_SHIFT) != 0;
         if (keypad(sc) && (mod & KMOD_NUM)) shift = !shift;
-        if (!keypad(sc) && (mod & KMOD_CAPS) && SDL_GetKeyFromScancode(sc) >= 'a' && SDL_GetKeyFromScancode(sc) <= 'z')
+        if (!keypad(sc) && (mod & KMOD_CAPS) && sdl.GetKeyFromScancode(sc) >= 'a' && sdl.GetKeyFromScancode(sc) <= 'z')
           shift = !shift;
         Key k;
         if (pc_key_for_sdl(sc, shift, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, k)) held_.take(k);
@@ -185,7 +192,7 @@ void WindowFrontEnd::sleep(long long ns) {
   if (!window_) return FrontEnd::sleep(ns);
   // Up to the machine's next event (a frame start at most 1/70 s away), or an event.
   const int ms = int(std::clamp<long long>(ns / 1'000'000, 1, 1000 / 70));
-  SDL_WaitEventTimeout(nullptr, ms);
+  sdl.WaitEventTimeout(nullptr, ms);
 }
 
 void WindowFrontEnd::frame(Machine& m) {
@@ -202,12 +209,12 @@ void WindowFrontEnd::present(Machine& m, bool force) {
   // The size the renderer really draws at now: a resize or a fullscreen toggle
   // changes it, and so do the moves between them, whatever events came.
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+  if (sdl.GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) sdl.GetWindowSize(window_, &w, &h);
   const bool resized = w != output_w_ || h != output_h_;
   if (resized) {
     output_w_ = w;
     output_h_ = h;
-    SDL_RenderSetViewport(renderer_, nullptr);
+    sdl.RenderSetViewport(renderer_, nullptr);
   }
   bool changed = dirty_window_ || resized || force || vga.mode != shown_mode_;
   if (vga.mode == 0x13) {
@@ -216,7 +223,7 @@ void WindowFrontEnd::present(Machine& m, bool force) {
         std::memcmp(frame, shown_frame_.data(), 64000) != 0) {
       shown_frame_.assign(frame, frame + 64000);
       render_graphics_xrgb(m, pixels_);
-      SDL_UpdateTexture(graphics_texture_, nullptr, pixels_.data(), 320 * 4);
+      sdl.UpdateTexture(graphics_texture_, nullptr, pixels_.data(), 320 * 4);
       changed = true;
     }
     texture = graphics_texture_;
@@ -228,7 +235,7 @@ void WindowFrontEnd::present(Machine& m, bool force) {
       shown_text_.assign(text, text + 4000);
       shown_cursor_ = cursor;
       render_text_xrgb(m, cursor, pixels_);
-      SDL_UpdateTexture(text_texture_, nullptr, pixels_.data(), TEXT_PIXELS_WIDE * 4);
+      sdl.UpdateTexture(text_texture_, nullptr, pixels_.data(), TEXT_PIXELS_WIDE * 4);
       changed = true;
     }
     texture = text_texture_;
@@ -245,15 +252,15 @@ void WindowFrontEnd::present(Machine& m, bool force) {
   // Whole multiples first, sharp; then one smooth step to the final size. Without
   // render targets the picture is stretched in one step.
   SDL_Texture* sharp = g.scale_w == g.w && g.scale_h == g.h ? nullptr : scaled_texture(g.scale_w, g.scale_h);
-  if (sharp && SDL_SetRenderTarget(renderer_, sharp) == 0) {
-    SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+  if (sharp && sdl.SetRenderTarget(renderer_, sharp) == 0) {
+    sdl.RenderCopy(renderer_, texture, nullptr, nullptr);
     texture = sharp;
   }
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  sdl.SetRenderTarget(renderer_, nullptr);
+  sdl.SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  sdl.RenderClear(renderer_);
+  sdl.RenderCopy(renderer_, texture, nullptr, &dst);
+  sdl.RenderPresent(renderer_);
   ++presents_;
 }
 
@@ -262,31 +269,31 @@ void WindowFrontEnd::toggle_fullscreen() {
   dirty_window_ = true;
   if (fullscreen_) own_fullscreen_ = !fullscreen_by_window_system(window_);
   if (!own_fullscreen_) {
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sdl.SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     return;
   }
   // Fullscreen by hand: a borderless window over the whole display, and back.
   if (fullscreen_) {
-    SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
-    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+    sdl.GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+    sdl.GetWindowSize(window_, &windowed_w_, &windowed_h_);
     SDL_Rect bounds{0, 0, windowed_w_, windowed_h_};
-    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
-    SDL_SetWindowBordered(window_, SDL_FALSE);
-    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    sdl.GetDisplayBounds(std::max(0, sdl.GetWindowDisplayIndex(window_)), &bounds);
+    sdl.SetWindowBordered(window_, SDL_FALSE);
+    sdl.SetWindowPosition(window_, bounds.x, bounds.y);
+    sdl.SetWindowSize(window_, bounds.w, bounds.h);
   } else {
-    SDL_SetWindowBordered(window_, SDL_TRUE);
-    SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
-    SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+    sdl.SetWindowBordered(window_, SDL_TRUE);
+    sdl.SetWindowSize(window_, windowed_w_, windowed_h_);
+    sdl.SetWindowPosition(window_, windowed_x_, windowed_y_);
   }
-  SDL_RaiseWindow(window_);
+  sdl.RaiseWindow(window_);
 }
 
 SDL_Texture* WindowFrontEnd::scaled_texture(int w, int h) {
   if (scaled_texture_ && scaled_w_ == w && scaled_h_ == h) return scaled_texture_;
-  if (scaled_texture_) SDL_DestroyTexture(scaled_texture_);
-  scaled_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (scaled_texture_) SDL_SetTextureScaleMode(scaled_texture_, SDL_ScaleModeLinear);
+  if (scaled_texture_) sdl.DestroyTexture(scaled_texture_);
+  scaled_texture_ = sdl.CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (scaled_texture_) sdl.SetTextureScaleMode(scaled_texture_, SDL_ScaleModeLinear);
   scaled_w_ = w;
   scaled_h_ = h;
   return scaled_texture_;
