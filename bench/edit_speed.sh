@@ -2,8 +2,11 @@
 # Extract all, rebuild and import, each in interleaved rounds beside the system's own copy
 # of the same bytes: `cp -r` of the extracted tree, `cp` + `sync` of the pack (the rebuild
 # flushes on purpose), `cat >>` + `sync` of the imported file onto the pack (the import
-# flushes too). Every output is checked byte for byte after its round; the medians of the
-# per-round ratios are printed. Not run by the tests.
+# flushes too). Beside extract-all also: ZEB's start-up and end alone (the same keys
+# without F2), and the copy with no machine or program around it (bench/copy_floor: the
+# machine's buffering under 4096-byte blocks, and 128 KiB read and written straight).
+# Every output is checked byte for byte after its round; the medians of the per-round
+# ratios are printed. Not run by the tests.
 # Usage: bench/edit_speed.sh [BUILD_DIR] [WORK_DIR] [ROUNDS]
 # Goal: each median ratio <= 1.2.
 set -eu
@@ -11,6 +14,7 @@ build=${1:-build}
 work=${2:-$(mktemp -d /tmp/zeb-bench-XXXXXX)}
 rounds=${3:-7}
 zeb=$(cd "$build" && pwd)/zeb
+floor=$(cd "$build" && pwd)/bench/copy_floor
 mkdir -p "$work"
 cd "$work"
 
@@ -29,7 +33,10 @@ zeb_keys() {
   "$zeb" --display=headless --keys=keys.txt "$1"
 }
 extract() { zeb_keys bench.pak 'F2 y "out" Enter y Space Esc'; }
+start_end() { zeb_keys bench.pak 'Esc'; }
 copy_tree() { cp -r out tree; }
+# Prints the seconds copy_floor took for scheme $1 into floor/.
+floor_copy() { rm -rf floor && sync && "$floor" bench.pak floor "$1" && python3 check.py tree floor && rm -rf floor; }
 rebuild() { zeb_keys bench.pak 'F7 y "rebuilt.pak" Enter Space Esc'; }
 copy_sync() { cp bench.pak copy.pak && sync copy.pak; }
 import() { zeb_keys import.pak 'F4 "big.bin" Enter "big.dat" Enter Esc'; }
@@ -75,10 +82,11 @@ what = sys.argv[1]
 if what == "tree":
     want = dict(entries("bench.pak"))
     found = {}
-    for root, _, files in os.walk("out"):
+    top = sys.argv[2] if len(sys.argv) > 2 else "out"
+    for root, _, files in os.walk(top):
         for name in files:
             full = os.path.join(root, name)
-            found[os.path.relpath(full, "out")] = open(full, "rb").read()
+            found[os.path.relpath(full, top)] = open(full, "rb").read()
     assert found == want, "extracted tree differs"
 else:
     want = entries("bench.pak") + [("big.dat", open("big.bin", "rb").read())]
@@ -95,6 +103,9 @@ while [ "$k" -le "$rounds" ]; do
   t_tree=$(timed copy_tree)
   python3 check.py tree
   rm -rf out tree && sync
+  t_start=$(timed start_end)
+  t_block=$(floor_copy block)
+  t_direct=$(floor_copy direct)
 
   # Rebuild and cp + sync, which goes first alternating by round.
   rm -f rebuilt.pak copy.pak && sync
@@ -118,11 +129,15 @@ while [ "$k" -le "$rounds" ]; do
   rm -f import.pak append.pak
 
   r1=$(echo "$t_extract / $t_tree" | bc -l)
+  r4=$(echo "$t_block / $t_tree" | bc -l)
+  r5=$(echo "$t_direct / $t_tree" | bc -l)
   r2=$(echo "$t_rebuild / $t_copy" | bc -l)
   r3=$(echo "$t_import / $t_append" | bc -l)
   printf 'round %d: extract-all %.2f s / cp -r %.2f s = %.2f; rebuild %.2f s / cp+sync %.2f s = %.2f; import %.2f s / cat>>+sync %.2f s = %.2f\n' \
     "$k" "$t_extract" "$t_tree" "$r1" "$t_rebuild" "$t_copy" "$r2" "$t_import" "$t_append" "$r3"
-  echo "$r1 $r2 $r3 $t_extract $t_tree $t_rebuild $t_copy $t_import $t_append" >> ratios.txt
+  printf '         start-up and end %.3f s; the copy alone: 4096-byte blocks %.2f s = %.2f, straight %.2f s = %.2f\n' \
+    "$t_start" "$t_block" "$r4" "$t_direct" "$r5"
+  echo "$r1 $r2 $r3 $t_extract $t_tree $t_rebuild $t_copy $t_import $t_append $t_start $r4 $t_block $r5 $t_direct" >> ratios.txt
   k=$((k + 1))
 done
 echo "outputs identical in every round"
@@ -133,4 +148,8 @@ printf '%-12s %9s %9s %14s\n' operation "zeb (s)" "base (s)" "median ratio"
 printf '%-12s %9.2f %9.2f %14.2f   (cp -r of the tree)\n' extract-all "$(median 4)" "$(median 5)" "$(median 1)"
 printf '%-12s %9.2f %9.2f %14.2f   (cp + sync)\n' rebuild "$(median 6)" "$(median 7)" "$(median 2)"
 printf '%-12s %9.2f %9.2f %14.2f   (cat >> + sync)\n' import "$(median 8)" "$(median 9)" "$(median 3)"
+echo "beside extract-all (cp -r the base):"
+printf '  %-34s %9.3f\n' "start-up and end of zeb" "$(median 10)"
+printf '  %-34s %9.2f %9s %14.2f\n' "copy alone, 4096-byte blocks" "$(median 12)" "" "$(median 11)"
+printf '  %-34s %9.2f %9s %14.2f\n' "copy alone, 128 KiB straight" "$(median 14)" "" "$(median 13)"
 case "$work" in /tmp/zeb-bench-*) rm -rf "$work" ;; esac
