@@ -2,6 +2,7 @@
 // is pending, beside a plain memory read measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,39 @@
 #include "platform/memory.h"
 
 namespace {
+
+// The copy loops' progress line after every 4096-byte block, through the console, beside
+// the same text formatted by the C library and copied into the cells of one row.
+void BM_ProgressLine(benchmark::State& state) {
+  Machine m;
+  MachineScope s(m);
+  window(2, 17, 79, 24);
+  int32_t done = 0;
+  for (auto _ : state) {
+    gotoxy(1, 3);
+    clreol();
+    cprintf("  %1.0f bytes of %1.0f copied", double(done), double(314572800));
+    done += 4096;
+  }
+}
+BENCHMARK(BM_ProgressLine);
+
+void BM_ProgressLineBaseline(benchmark::State& state) {
+  Machine m;
+  uint8_t* row = m.memory().at(0xB8000 + 18 * 160 + 2);
+  int32_t done = 0;
+  char text[80];
+  for (auto _ : state) {
+    const int n = std::snprintf(text, sizeof text, "  %1.0f bytes of %1.0f copied", double(done), double(314572800));
+    for (int i = 0; i < 78; ++i) {
+      row[2 * i] = uint8_t(i < n ? text[i] : ' ');
+      row[2 * i + 1] = 0x1F;
+    }
+    benchmark::DoNotOptimize(row);
+    done += 4096;
+  }
+}
+BENCHMARK(BM_ProgressLineBaseline);
 
 void BM_PlainMemoryRead(benchmark::State& state) {
   Machine m;

@@ -34,13 +34,26 @@ void append(std::string& out, const std::string& spec, T value) {
 // Decimal digits of `value`, as "%lld" gives them, without the C library's format
 // machinery: the progress lines print two such figures for every block copied.
 void append_decimal(std::string& out, long long value) {
+  static constexpr char PAIRS[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digits[24];
   char* first = digits + sizeof digits;
   unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-  do {
-    *--first = char('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
+  // Two digits per division.
+  while (magnitude >= 100) {
+    const unsigned pair = unsigned(magnitude % 100) * 2;
+    magnitude /= 100;
+    *--first = PAIRS[pair + 1];
+    *--first = PAIRS[pair];
+  }
+  if (magnitude >= 10) {
+    *--first = PAIRS[magnitude * 2 + 1];
+    *--first = PAIRS[magnitude * 2];
+  } else {
+    *--first = char('0' + magnitude);
+  }
   if (value < 0) *--first = '-';
   out.append(first, size_t(digits + sizeof digits - first));
 }
