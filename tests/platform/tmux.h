@@ -25,7 +25,9 @@ inline std::string shell(const std::string& command, bool quiet = false) {
 
 class Tmux {
  public:
-  Tmux() : socket_("zeb-test-" + std::to_string(::getpid())) {}
+  // A server of its own each time: one just told to stop may still be going away and
+  // would take a new session on the same socket with it.
+  Tmux() : socket_("zeb-test-" + std::to_string(::getpid()) + "-" + std::to_string(next_number()++)) {}
   ~Tmux() { shell(tmux() + " kill-server"); }
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;
@@ -56,5 +58,9 @@ class Tmux {
   }
 
  private:
+  static int& next_number() {
+    static int n = 0;
+    return n;
+  }
   std::string socket_;
 };
