@@ -9,5 +9,5 @@ void set_pack_path(const char* path) {
   std::memset(pack_path, 0, sizeof pack_path);
   std::strncpy(pack_path, path, sizeof pack_path - 1);
   std::memset(pack_truename, 0, sizeof pack_truename);
-  if (dos_truename(pack_path, pack_truename) != 0) pack_truename[0] = '\0';
+  dos_truename(pack_path, pack_truename);  // writes nothing where it fails
 }

@@ -80,7 +80,9 @@ inline void fuzz_type(std::vector<Key>& keys, const char* text) {
 inline void fuzz_open_pack() {
   reset_pack_state();
   reset_resource_pack();
-  set_pack_path("fuzz.pak");
+  // As typed only: the current directory never changes here, and the full path is
+  // then asked for only by the one target that reaches the open-pack check.
+  std::snprintf(pack_path, sizeof pack_path, "fuzz.pak");
   open_pack("fuzz.pak");
   load_pack_directory();
   classify_entries();
