@@ -72,6 +72,11 @@ int dos_puts(const char* text) {
 
 int16_t dos_open(const char* path, uint8_t mode) { return files().open(path, mode); }
 int16_t dos_creat(const char* path) { return files().create(path); }
+int16_t dos_creat_new(const char* path) { return files().create(path, DosFiles::CREATE_NEW); }
+int16_t dos_creat_nolink(const char* path) { return files().create(path, DosFiles::CREATE_NO_LINKS); }
+int dos_chdir_nolink(const char* path) { return files().change_directory(path, true); }
+int dos_same_file(const char* path, int16_t handle) { return files().same_file(path, handle) ? 1 : 0; }
+int dos_extended_error() { return files().last_error(); }
 int32_t dos_read(int16_t handle, void* buffer, uint16_t count) { return files().read(handle, buffer, count); }
 int32_t dos_write(int16_t handle, const void* buffer, uint16_t count) { return files().write(handle, buffer, count); }
 int32_t dos_lseek(int16_t handle, int32_t offset, int whence) { return files().seek(handle, offset, whence); }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -232,34 +233,109 @@ int16_t DosFiles::add(int fd, uint8_t mode) {
 }
 
 int16_t DosFiles::open(const char* path, uint8_t mode) {
-  if (mode > DOS_READ_WRITE) return -1;
+  const uint8_t access = mode & 0x07, sharing = mode & 0x70;
+  if (access > DOS_READ_WRITE || (sharing != 0 && sharing != DOS_DENY_WRITE)) return fail(DOS_ERROR_ACCESS_DENIED);
   const Resolved r = resolve(path);
   const std::string& host = r.host;
   const struct stat& st = r.st;
-  if (!r.found || !S_ISREG(st.st_mode)) return -1;
+  if (!r.found) return fail(DOS_ERROR_FILE_NOT_FOUND);
+  if (!S_ISREG(st.st_mode)) return fail(DOS_ERROR_ACCESS_DENIED);
   // DOS attributes: a file without the owner's write bit is read-only, without the
   // owner's read bit unreadable, whoever runs the program.
-  if (mode != DOS_WRITE && !(st.st_mode & S_IRUSR)) return -1;
-  if (mode != DOS_READ && !(st.st_mode & S_IWUSR)) return -1;
-  const int flags = mode == DOS_READ ? O_RDONLY : mode == DOS_WRITE ? O_WRONLY : O_RDWR;
+  if (access != DOS_WRITE && !(st.st_mode & S_IRUSR)) return fail(DOS_ERROR_ACCESS_DENIED);
+  if (access != DOS_READ && !(st.st_mode & S_IWUSR)) return fail(DOS_ERROR_ACCESS_DENIED);
+  const int flags = access == DOS_READ ? O_RDONLY : access == DOS_WRITE ? O_WRONLY : O_RDWR;
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) return -1;
-  const int16_t handle = add(fd, mode);
-  if (handle >= 0 && mode != DOS_READ) files_[handle].write_behind = true;
+  if (fd < 0) return fail(DOS_ERROR_ACCESS_DENIED);  // a read-only medium among others
+  // Deny-write sharing across programs: a host advisory lock, which another program
+  // of the machine's (a second ZEB on the same pack) finds taken.
+  if (sharing == DOS_DENY_WRITE && access != DOS_READ && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return fail(DOS_ERROR_SHARING);
+  }
+  const int16_t handle = add(fd, access);
+  if (handle < 0) return fail(0x04);  // too many open files
+  if (access != DOS_READ) files_[handle].write_behind = true;
   return handle;
 }
 
-int16_t DosFiles::create(const char* path) {
+bool DosFiles::held_open(const struct stat& st) const {
+  for (const auto& [handle, f] : files_)
+    if (f.device == st.st_dev && f.inode == st.st_ino) return true;
+  return false;
+}
+
+bool DosFiles::same_file(const char* path, int16_t handle) const {
+  const auto it = files_.find(handle);
+  if (it == files_.end()) return false;
+  const Resolved r = resolve(path);
+  return r.found && r.st.st_dev == it->second.device && r.st.st_ino == it->second.inode;
+}
+
+int DosFiles::open_parent_no_links(const std::string& host, std::string& last) {
+  // Below the current directory the walk starts there; anything else from the root.
+  std::string base = "/", rest = host.substr(1);
+  if (cwd_ == "/" || host.compare(0, cwd_.size() + 1, cwd_ + "/") == 0) {
+    base = cwd_;
+    rest = cwd_ == "/" ? host.substr(1) : host.substr(cwd_.size() + 1);
+  }
+  int dir = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return fail(DOS_ERROR_PATH_NOT_FOUND);
+  size_t i = 0;
+  for (size_t j; (j = rest.find('/', i)) != std::string::npos; i = j + 1) {
+    const std::string part = rest.substr(i, j - i);
+    if (part.empty()) continue;
+    const int next = ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) {
+      struct stat st;
+      const bool link = ::fstatat(dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+      ::close(dir);
+      return fail(link ? DOS_ERROR_LINK : DOS_ERROR_PATH_NOT_FOUND);
+    }
+    ::close(dir);
+    dir = next;
+  }
+  last = rest.substr(i);
+  return dir;
+}
+
+int16_t DosFiles::create(const char* path, int how) {
   ++creates;
-  if (faults.fail_create_at >= 0 && creates == faults.fail_create_at) return -1;
+  if (faults.fail_create_at >= 0 && creates == faults.fail_create_at) return fail(DOS_ERROR_ACCESS_DENIED);
   const Resolved r = resolve(path);
   const std::string& host = r.host;
-  if (r.found && (!S_ISREG(r.st.st_mode) || !(r.st.st_mode & S_IWUSR))) return -1;
-  const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
+  if (how == CREATE_NEW && (r.found || r.link)) return fail(DOS_ERROR_FILE_EXISTS);
+  if (how == CREATE_NO_LINKS && r.link) return fail(DOS_ERROR_LINK);
+  if (r.found && (!S_ISREG(r.st.st_mode) || !(r.st.st_mode & S_IWUSR))) return fail(DOS_ERROR_ACCESS_DENIED);
+  // Nothing is cut before the file is known not to be open on a handle of the machine.
+  int fd = -1;
+  if (how == CREATE_NO_LINKS) {
+    std::string last;
+    const int dir = open_parent_no_links(host, last);
+    if (dir < 0) return -1;
+    fd = ::openat(dir, last.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int error = errno;
+    ::close(dir);
+    if (fd < 0) return fail(error == ELOOP ? DOS_ERROR_LINK : DOS_ERROR_ACCESS_DENIED);
+  } else {
+    const int exclusive = how == CREATE_NEW ? O_EXCL : 0;
+    fd = ::open(host.c_str(), O_WRONLY | O_CREAT | exclusive | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(how == CREATE_NEW && errno == EEXIST ? DOS_ERROR_FILE_EXISTS : DOS_ERROR_ACCESS_DENIED);
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || held_open(st)) {
+    const bool open_here = S_ISREG(st.st_mode);
+    ::close(fd);
+    return fail(open_here ? DOS_ERROR_SHARING : DOS_ERROR_ACCESS_DENIED);
+  }
+  if (st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return fail(DOS_ERROR_ACCESS_DENIED);
+  }
   note_made(host);
   const int16_t handle = add(fd, DOS_WRITE);
-  if (handle >= 0) files_[handle].write_behind = true;
+  if (handle < 0) return fail(0x04);
+  files_[handle].write_behind = true;
   return handle;
 }
 
@@ -496,7 +572,9 @@ int DosFiles::commit(int16_t handle) {
 int DosFiles::unlink(const char* path) {
   const Resolved r = resolve(path);
   const std::string& host = r.host;
-  if (!r.found || !S_ISREG(r.st.st_mode)) return -1;
+  // A link is no DOS file: removing it would leave what it points at in its place.
+  if (r.link) return fail(DOS_ERROR_LINK);
+  if (!r.found || !S_ISREG(r.st.st_mode)) return fail(DOS_ERROR_FILE_NOT_FOUND);
   forget_listing(host);
   return ::unlink(host.c_str()) == 0 ? 0 : -1;
 }
@@ -567,9 +645,17 @@ std::string DosFiles::current_directory_dos() const {
   return d;
 }
 
-int DosFiles::change_directory(const char* path) {
+int DosFiles::change_directory(const char* path, bool no_links) {
   const Resolved r = resolve(path);
-  if (!r.found || !S_ISDIR(r.st.st_mode)) return -1;
+  if (!r.found || !S_ISDIR(r.st.st_mode)) return fail(DOS_ERROR_PATH_NOT_FOUND);
+  if (no_links) {
+    // Every component below the current directory opened without following a link,
+    // the last one as well.
+    std::string last;
+    const int dir = open_parent_no_links(r.host + "/", last);
+    if (dir < 0) return -1;
+    ::close(dir);
+  }
   cwd_ = r.host;
   return 0;
 }

@@ -36,7 +36,13 @@ class DosFiles {
   std::string host_path(const char* dos_path) const;
 
   int16_t open(const char* path, uint8_t mode);
-  int16_t create(const char* path);
+  // How a file is created: truncating what is there, only where nothing is, or (for
+  // names from outside data) without following a link below the current directory.
+  static constexpr int CREATE_TRUNCATE = 0, CREATE_NEW = 1, CREATE_NO_LINKS = 2;
+  int16_t create(const char* path, int how = CREATE_TRUNCATE);
+  // Whether `path` names the file open on `handle`, by device and inode.
+  bool same_file(const char* path, int16_t handle) const;
+  int last_error() const { return last_error_; }
   int32_t read(int16_t handle, void* buffer, uint16_t count);
   int32_t write(int16_t handle, const void* buffer, uint16_t count);
   int32_t seek(int16_t handle, int32_t offset, int whence);
@@ -58,7 +64,7 @@ class DosFiles {
   int current_drive() const { return 2; }  // C:
   std::string current_directory_dos() const;  // without drive and leading '\'
   const std::string& current_directory_host() const { return cwd_; }
-  int change_directory(const char* path);
+  int change_directory(const char* path, bool no_links = false);
   int make_directory(const char* path);
   void free_space(uint8_t drive, dfree* space) const;
 
@@ -151,7 +157,18 @@ class DosFiles {
   // test case or fuzz input opens a few), shared by every machine of the process.
   void keep_buffers(File& f);
   void take_buffers(File& f);
+  // The directory `host` lies in, opened without following a link below the current
+  // directory; `last` gets the final component. -1 with last_error_ set when a link or
+  // a missing directory stands on the way.
+  int open_parent_no_links(const std::string& host, std::string& last);
+  // Whether an open handle of the machine holds the file of `st`.
+  bool held_open(const struct stat& st) const;
+  int fail(int code) {
+    last_error_ = code;
+    return -1;
+  }
   std::string cwd_;
+  int last_error_ = 0;
 };
 
 // Splits a DOS path into the host form before case matching: separators unified,

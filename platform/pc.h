@@ -137,10 +137,34 @@ int dos_sprintf(char* destination, size_t capacity, const char* format, ...) __a
 // ---- DOS -------------------------------------------------------------------
 
 constexpr uint8_t DOS_READ = 0, DOS_WRITE = 1, DOS_READ_WRITE = 2;
+// Sharing mode of function 3Dh, or'ed into the access mode: while the file is open so
+// for writing, no other program may open it for writing too (sharing violation).
+constexpr uint8_t DOS_DENY_WRITE = 0x20;
 constexpr int DOS_SEEK_SET = 0, DOS_SEEK_CUR = 1, DOS_SEEK_END = 2;
 
+// Codes of function 59h (get extended error) for the last file call that failed.
+constexpr int DOS_ERROR_FILE_NOT_FOUND = 0x02, DOS_ERROR_PATH_NOT_FOUND = 0x03, DOS_ERROR_ACCESS_DENIED = 0x05,
+              DOS_ERROR_SHARING = 0x20, DOS_ERROR_FILE_EXISTS = 0x50;
+// The machine's own code: a symbolic link of the host stood where a call that follows
+// none had to pass (DOS disks have no links).
+constexpr int DOS_ERROR_LINK = 0x100;
+int dos_extended_error();
+
 int16_t dos_open(const char* path, uint8_t mode);  // -1 when it fails
-int16_t dos_creat(const char* path);               // write-only, created or truncated
+// Write-only, created or truncated. A file open on any handle of the machine is not
+// truncated (sharing violation): creating the open pack would destroy it.
+int16_t dos_creat(const char* path);
+// Function 5Bh: created only where nothing of that name exists (a link included, which
+// is never followed); DOS_ERROR_FILE_EXISTS otherwise.
+int16_t dos_creat_new(const char* path);
+// As dos_creat and dos_chdir, but no symbolic link is followed below the current
+// directory (which itself may have been reached through one): a link on the way, or as
+// the file itself, fails with DOS_ERROR_LINK. For names that come from outside data.
+int16_t dos_creat_nolink(const char* path);
+int dos_chdir_nolink(const char* path);
+// 1 when `path` names the file open on `handle` by any name (another spelling, a
+// symbolic or a hard link); 0 otherwise, also when nothing is there.
+int dos_same_file(const char* path, int16_t handle);
 int32_t dos_read(int16_t handle, void* buffer, uint16_t count);         // bytes read, -1 on error
 int32_t dos_write(int16_t handle, const void* buffer, uint16_t count);  // bytes written, -1 on error
 int32_t dos_lseek(int16_t handle, int32_t offset, int whence);          // new position, -1 on error
@@ -148,7 +172,7 @@ int32_t dos_tell(int16_t handle);
 int32_t dos_filelength(int16_t handle);
 int dos_close(int16_t handle);  // 0, or -1 for a handle that is not open
 int dos_commit(int16_t handle); // DOS function 68h: flush the file to the disk; 0 or -1
-int dos_unlink(const char* path);
+int dos_unlink(const char* path);  // a regular file; a symbolic link is not removed (DOS_ERROR_LINK)
 int dos_rename(const char* from, const char* to);  // replaces an existing `to` in one step
 // The file cut (or extended with zeros) to `size` bytes, as chsize does with DOS function
 // 40h and a count of 0; 0 or -1.

@@ -259,6 +259,123 @@ TEST(DosFiles, TruenameResolvesCaseLinksAndFilesStillToBeMade) {
   EXPECT_EQ(std::string(name), base + "\\Other\\Sub\\new.dat");
 }
 
+// Outside data names files that must not lead elsewhere: the no-link calls follow no
+// link below the current directory (found as spelt or by matching case), while the
+// current directory itself may be one; the plain calls still follow links.
+TEST(DosFiles, NoLinkCallsRefuseLinksBelowTheCurrentDirectory) {
+  TempDir dir;
+  std::filesystem::create_directories("outside");
+  std::filesystem::create_directories("base/real");
+  write_file("outside/victim.txt", "keep");
+  ASSERT_EQ(::symlink("../outside", "base/MAPS"), 0);
+  ASSERT_EQ(::symlink("../outside/victim.txt", "base/file.txt"), 0);
+  ASSERT_EQ(::symlink("../outside/new.txt", "base/dangling.txt"), 0);
+  ASSERT_EQ(::symlink("base", "chosen"), 0);
+  Machine m;
+  MachineScope s(m);
+  ASSERT_EQ(dos_chdir("chosen"), 0);  // the folder the user named may be a link
+  struct Case {
+    const char* path;
+    int error;  // 0: created
+  };
+  const Case cases[] = {
+      {"file.txt", DOS_ERROR_LINK},          {"FILE.TXT", DOS_ERROR_LINK},
+      {"dangling.txt", DOS_ERROR_LINK},      {"maps\\victim.txt", DOS_ERROR_LINK},
+      {"MAPS\\sub\\x.txt", DOS_ERROR_LINK},  {"real\\fine.txt", 0},
+      {"plain.txt", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int16_t h = dos_creat_nolink(c.path);
+    if (c.error) {
+      EXPECT_EQ(h, -1);
+      EXPECT_EQ(dos_extended_error(), c.error);
+    } else {
+      ASSERT_GE(h, 0);
+      EXPECT_EQ(dos_write(h, "new", 3), 3);
+      dos_close(h);
+    }
+  }
+  EXPECT_EQ(read_file("outside/victim.txt"), "keep");
+  EXPECT_FALSE(std::filesystem::exists("outside/new.txt"));
+  EXPECT_EQ(read_file("base/real/fine.txt"), "new");
+  EXPECT_EQ(dos_chdir_nolink("maps"), -1);
+  EXPECT_EQ(dos_extended_error(), DOS_ERROR_LINK);
+  ASSERT_EQ(dos_chdir_nolink("REAL"), 0);
+  ASSERT_EQ(dos_chdir("..\\maps"), 0);  // the plain call follows the link
+  char here[256];
+  getcurdir(0, here);
+  EXPECT_NE(std::string(here).find("MAPS"), std::string::npos);
+  // A link is not removed as if it were the file.
+  EXPECT_EQ(dos_unlink("..\\file.txt"), -1);
+  EXPECT_EQ(dos_extended_error(), DOS_ERROR_LINK);
+  EXPECT_TRUE(std::filesystem::is_symlink("base/file.txt"));
+}
+
+// The open file by any name: a create never cuts it, and dos_same_file knows it by its
+// identity, through another case, a symbolic link or a hard link.
+TEST(DosFiles, AFileOpenOnAHandleIsKnownByAnyNameAndNeverCut) {
+  TempDir dir;
+  write_file("Pack.pak", "PACKdata");
+  write_file("other.pak", "other");
+  ASSERT_EQ(::link("Pack.pak", "hard.pak"), 0);
+  ASSERT_EQ(::symlink("Pack.pak", "soft.pak"), 0);
+  Machine m;
+  MachineScope s(m);
+  const int16_t pack = dos_open("pack.pak", DOS_READ);
+  ASSERT_GE(pack, 0);
+  for (const char* name : {"PACK.PAK", "hard.pak", "soft.pak", ".\\HARD.PAK"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(dos_same_file(name, pack), 1);
+    EXPECT_EQ(dos_creat(name), -1);
+    EXPECT_EQ(dos_extended_error(), DOS_ERROR_SHARING);
+  }
+  EXPECT_EQ(dos_same_file("other.pak", pack), 0);
+  EXPECT_EQ(dos_same_file("missing.pak", pack), 0);
+  EXPECT_EQ(read_file("Pack.pak"), "PACKdata");
+  const int16_t other = dos_creat("other.pak");  // a file open nowhere is cut as before
+  ASSERT_GE(other, 0);
+  dos_close(other);
+  EXPECT_EQ(read_file("other.pak"), "");
+  // Function 5Bh makes only what is not there, links included.
+  EXPECT_EQ(dos_creat_new("other.pak"), -1);
+  EXPECT_EQ(dos_extended_error(), DOS_ERROR_FILE_EXISTS);
+  ASSERT_EQ(::symlink("nowhere.pak", "dangling.pak"), 0);
+  EXPECT_EQ(dos_creat_new("dangling.pak"), -1);
+  EXPECT_FALSE(std::filesystem::exists("nowhere.pak"));
+  const int16_t fresh = dos_creat_new("fresh.pak");
+  EXPECT_GE(fresh, 0);
+  dos_close(fresh);
+}
+
+// Deny-write sharing holds across machines (two programs on one file) until the first
+// closes it; a read-only open is still allowed.
+TEST(DosFiles, DenyWriteSharingHoldsAcrossPrograms) {
+  TempDir dir;
+  write_file("pack.pak", "PACK");
+  Machine first, second;
+  int16_t held = -1;
+  {
+    MachineScope s(first);
+    held = dos_open("pack.pak", DOS_READ_WRITE | DOS_DENY_WRITE);
+    ASSERT_GE(held, 0);
+  }
+  {
+    MachineScope s(second);
+    EXPECT_EQ(dos_open("pack.pak", DOS_READ_WRITE | DOS_DENY_WRITE), -1);
+    EXPECT_EQ(dos_extended_error(), DOS_ERROR_SHARING);
+    const int16_t reader = dos_open("pack.pak", DOS_READ);
+    EXPECT_GE(reader, 0);
+    dos_close(reader);
+  }
+  {
+    MachineScope s(first);
+    dos_close(held);
+  }
+  MachineScope s(second);
+  EXPECT_GE(dos_open("pack.pak", DOS_READ_WRITE | DOS_DENY_WRITE), 0);
+}
+
 // Function 42h takes the offset as a 32-bit number: a position before the start wraps
 // to near 4 GB, where reads give 0 bytes (never the bytes at the old position) and a
 // write finds no room; a position past the end reads 0 bytes; a seek from there back
