@@ -32,6 +32,15 @@ void browse() {
   set_text_mode();
   hide_cursor();
   redraw_screen(top, cursor_row);
+  // A read-only file says so on the information screen and at each edit; a pack that
+  // another program is editing is said at once, since the user may expect to edit it.
+  if (pack_state.access == PACK_IN_USE) {
+    open_dialog();
+    cputs("\r\n  Another program is editing this pack, so ZEB has opened it read-only:");
+    cputs("\r\n  it can be viewed and extracted, not changed.\r\n\r\n  Press a key");
+    discard_key();
+    redraw_screen(top, cursor_row);
+  }
 
   for (;;) {
     if (!kbhit()) continue;

@@ -33,6 +33,8 @@ void show_pack_info() {
   next_row();
   cprintf(" %39s %1.0fk", "Rebuild would Free:", would_free / 1024.0);
   next_row();
+  if (pack_state.access == PACK_READ_ONLY) cprintf(" %39s %s", "Access:", "Read-only (the file cannot be written)");
+  if (pack_state.access == PACK_IN_USE) cprintf(" %39s %s", "Access:", "Read-only (another program edits it)");
   next_row();
   cprintf(" %39s %1.0f", "Number of Entries:", double(pack_state.count));
   next_row();

@@ -41,11 +41,14 @@ uint16_t is_open_pack(const char* path);
 constexpr uint16_t EXTRACT_DONE = 0;
 constexpr uint16_t EXTRACT_SHORT = 1;    // the entry's data ran past the end of the pack
 constexpr uint16_t EXTRACT_SKIPPED = 2;  // its name would lead elsewhere; nothing written
-constexpr uint16_t EXTRACT_FAILED = 3;   // the file could not be created or written
+constexpr uint16_t EXTRACT_FAILED = 3;   // the file could not be written: extraction stops
 // Nothing written, and the extraction goes on: the name gives no file that can be
-// created (it ends in a separator or holds control characters), or the file would be
-// the open pack itself.
+// created (it ends in a separator, holds control characters, names a directory, or
+// the create fails), or the file would be the open pack itself.
 constexpr uint16_t EXTRACT_REFUSED = 4;
+// Nothing written, and the extraction goes on: a symbolic link stands where the file
+// or one of its directories would be.
+constexpr uint16_t EXTRACT_LINKED = 5;
 uint16_t extract_entry_checked(uint16_t index, uint16_t batch, uint16_t full_path);
 
 // Directories for extract all; directory_exists gives 1 when the path can be made current.
@@ -79,6 +82,14 @@ constexpr uint16_t DIRECTORY_MOVED = 2;  // the new entries, their directory lef
 uint16_t replace_directory(int32_t old_dir_length);
 // A seek to `position` and one write of `count` bytes: 1 when both succeed.
 uint16_t write_at(int16_t handle, int32_t position, const void* bytes, uint16_t count);
+
+// 1 when an edit may go on; otherwise a line in the dialog says why, a key dismisses
+// it, and nothing is to be written. With `writes_pack` the pack itself is to be
+// written: refused when it is open for reading only or 2 GB or larger. Always refused
+// when another program changed the file since ZEB last read or wrote it (its length,
+// header or directory) or put another file under its name; a changed pack is read
+// again.
+uint16_t pack_may_change(uint16_t writes_pack);
 
 // Keys typed ahead dropped.
 void discard_waiting_keys();

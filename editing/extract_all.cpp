@@ -31,7 +31,7 @@ void extract_all() {
   current_directory(start);
   std::memcpy(base, start, sizeof base);
 
-  uint16_t skipped = 0, short_entries = 0, refused = 0;
+  uint16_t skipped = 0, short_entries = 0, refused = 0, linked = 0;
   bool failed = false;
   cputs("\r\n Are you sure you want to proceed? [y/n]");
   bool proceed = wait_yes_no() == 'Y';
@@ -69,6 +69,7 @@ void extract_all() {
       if (result == EXTRACT_SKIPPED) ++skipped;
       if (result == EXTRACT_SHORT) ++short_entries;
       if (result == EXTRACT_REFUSED) ++refused;
+      if (result == EXTRACT_LINKED) ++linked;
       if (result == EXTRACT_FAILED) failed = true;
       if (full_path) dos_chdir(base);
     }
@@ -90,6 +91,7 @@ void extract_all() {
   cputs("\r\n\r\n  Phew! Finished extracting. Press a key...");
   if (skipped > 0) cprintf("\r\n  %d entries skipped: their names lead outside the base directory.", skipped);
   if (refused > 0) cprintf("\r\n  %d entries not written: no file may be created under their names.", refused);
+  if (linked > 0) cprintf("\r\n  %d entries not written: a symbolic link stands in their path.", linked);
   if (short_entries > 0) cprintf("\r\n  %d entries cut short: their data runs past the end of the pack.", short_entries);
   discard_key();
   full_screen_window();

@@ -89,12 +89,15 @@ uint16_t extract_entry_checked(uint16_t index, uint16_t batch, uint16_t full_pat
     return EXTRACT_REFUSED;
   }
 
-  const int16_t out = dos_creat(name);
+  // The name comes from the pack: no link below the folder written into may take the
+  // file elsewhere. A name that cannot be made a file costs only its own entry.
+  const int16_t out = dos_creat_nolink(name);
   if (out < 0) {
+    const bool link = dos_extended_error() == DOS_ERROR_LINK;
     problem_line("  Could not create the file ", name);
-    cputs("\r\n  Nothing was written.");
+    cputs(link ? "\r\n  Nothing was written: a symbolic link stands in its path." : "\r\n  Nothing was written.");
     finish(batch);
-    return EXTRACT_FAILED;
+    return link ? EXTRACT_LINKED : EXTRACT_REFUSED;
   }
   const int32_t length = e.file_len;
   CopyResult r{COPY_SHORT_READ, 0};

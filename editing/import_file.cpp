@@ -40,6 +40,7 @@ void import_file() {
   PackState& p = pack_state;
   char path[256];
   std::memset(path, 0, sizeof path);
+  if (!pack_may_change(1)) return;
   open_dialog();
   if (!directory_at_end()) {
     cputs(" The pack file's directory must be at the end of the file\r\n");
@@ -88,6 +89,10 @@ void import_file() {
     dos_close(source);
     return;
   }
+  if (!pack_may_change(1)) {  // the file as it is after the typing
+    dos_close(source);
+    return;
+  }
   PackEntry entry;
   std::memset(&entry, 0, sizeof entry);
   std::memcpy(entry.name, name, ENTRY_NAME_BYTES - 1);
@@ -108,7 +113,7 @@ void import_file() {
   if (length > 0 && n > 0) {
     holding = length >= old_bytes ? new_offset : (old_length > new_end ? old_length : new_end);
     ok = write_at(pack, holding, p.entries, uint16_t(old_bytes)) && flushed(pack) &&
-         write_header(holding, p.header.dir_length, held);
+         write_header(holding, old_bytes, held);
   }
   if (ok) {
     CopyResult r{COPY_WRITE_FAILED, 0};
@@ -132,7 +137,7 @@ void import_file() {
   if (ok) {
     PackHeader header = p.header;
     header.dir_offset = new_offset;
-    header.dir_length += int32_t(sizeof(PackEntry));
+    header.dir_length = old_bytes + int32_t(sizeof(PackEntry));  // 64 bytes a record
     imported = write_at(pack, 0, &header, sizeof header);
     ok = imported && flushed(pack);
   }
@@ -143,8 +148,9 @@ void import_file() {
     p.entries[n] = entry;
     p.count = uint16_t(n + 1);
     p.header.dir_offset = new_offset;
-    p.header.dir_length += int32_t(sizeof(PackEntry));
+    p.header.dir_length = old_bytes + int32_t(sizeof(PackEntry));
     classify_entries();
+    remember_pack_length();
     if (!ok) report_failure("Could not flush", pack_path, "The file was imported, but the disk may not hold it all yet.");
     return;
   }
@@ -161,6 +167,8 @@ void import_file() {
     dos_chsize(pack, old_length);
   } else {
     p.header.dir_offset = held;
+    p.header.dir_length = old_bytes;
   }
+  remember_pack_length();
   report_failure(what, file, "Nothing was imported; the pack lists its old entries as before.");
 }

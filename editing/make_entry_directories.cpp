@@ -51,8 +51,9 @@ void make_entry_directories(uint16_t index) {
     k = 0;
     if (component[0] == '\0' || std::strcmp(component, ".") == 0) continue;
     if (!directory_exists(component)) dos_mkdir(component);
-    // One that cannot be made leaves the rest undone; the file's creation then says so.
-    if (dos_chdir(component) != 0) break;
+    // One that cannot be made, or a link (which is never followed: it could lead out of
+    // the base directory), leaves the rest undone; the file's creation then says so.
+    if (dos_chdir_nolink(component) != 0) break;
   }
   dos_chdir(remembered);
 }

@@ -9,11 +9,18 @@
 
 namespace {
 
-// Beside the target, so that the finished file can be renamed over it in one step. A
-// file left under this name by an interrupted rebuild is taken again.
+// Beside the target, so that the finished file can be renamed over it in one step.
 uint16_t temporary_name(const char* target, char* out, size_t capacity) {
   dos_sprintf(out, capacity, "%s.$$$", target);
   return directory_exists(out) ? 0 : 1;
+}
+
+// Made afresh, never through a link of its name: a file left under the name by an
+// interrupted rebuild is removed first, a link is not (the create then fails).
+int16_t create_temporary(const char* temp) {
+  const int16_t out = dos_creat_new(temp);
+  if (out >= 0 || dos_extended_error() != DOS_ERROR_FILE_EXISTS || dos_unlink(temp) != 0) return out;
+  return dos_creat_new(temp);
 }
 
 }  // namespace
@@ -24,6 +31,7 @@ uint16_t temporary_name(const char* target, char* out, size_t capacity) {
 // moves to the new file only after that.
 void rebuild_pack() {
   PackState& p = pack_state;
+  if (!pack_may_change(0)) return;
   open_dialog();
   discard_waiting_keys();
   const int32_t true_size = pack_true_size();
@@ -45,18 +53,25 @@ void rebuild_pack() {
   cputs("  Enter the new filename for this pack file:\r\n");
   cputs("  ─:"_cp437);
   if (!read_word(target)) return;  // Esc, as the answer N
+  // Onto the pack itself only where the pack may be written.
+  const uint16_t onto_pack = is_open_pack(target);
+  if (onto_pack && !pack_may_change(1)) return;
   if (file_exists(target)) {
     cputs("\r\n  This file already exists. Are you sure you want to continue? [y/n]");
     if (wait_yes_no() == 'N') return;
-    // DOS creates no file over a read-only one: the rename over it must not either.
-    const int16_t probe = dos_open(target, DOS_WRITE);
+    // DOS creates no file over a read-only one: the rename over it must not either;
+    // nor over a pack another program is editing, whose work would go to a lost file.
+    const int16_t probe = dos_open(target, onto_pack ? DOS_WRITE : DOS_WRITE | DOS_DENY_WRITE);
     if (probe < 0) {
+      const bool in_use = dos_extended_error() == DOS_ERROR_SHARING;
       clrscr();
-      report_failure("Could not create the file", target, "Nothing was changed; you are still editing the previous pack.");
+      report_failure(in_use ? "Another program is editing" : "Could not create the file", target,
+                     "Nothing was changed; you are still editing the previous pack.");
       return;
     }
     dos_close(probe);
   }
+  if (!pack_may_change(0)) return;  // the pack as it is after the typing
 
   clrscr();
   int64_t total = int64_t(sizeof(PackHeader)) + int64_t(p.count) * int64_t(sizeof(PackEntry));
@@ -70,9 +85,11 @@ void rebuild_pack() {
     report_failure("A directory stands in the way of the temporary file beside", target, "Nothing was changed.");
     return;
   }
-  const int16_t out = dos_creat(temp);
+  const int16_t out = create_temporary(temp);
   if (out < 0) {
-    report_failure("Could not create the file", temp, "Nothing was changed; you are still editing the previous pack.");
+    const bool link = dos_extended_error() == DOS_ERROR_LINK;
+    report_failure(link ? "A link stands in the way of the temporary file" : "Could not create the file", temp,
+                   "Nothing was changed; you are still editing the previous pack.");
     return;
   }
 
@@ -106,6 +123,7 @@ void rebuild_pack() {
   }
   PackHeader header = p.header;
   header.dir_offset = position;
+  header.dir_length = int32_t(p.count * sizeof(PackEntry));  // 64 bytes a record, as written
   if (ok) {
     for (uint16_t i = 0; i < p.count; ++i) {
       old_pos[i] = p.entries[i].file_pos;
@@ -127,7 +145,7 @@ void rebuild_pack() {
     report_failure(what, file, "The pack was not rebuilt; you are still editing the previous one.");
     return;
   }
-  const int16_t handle = dos_open(target, DOS_READ_WRITE);
+  const int16_t handle = dos_open(target, DOS_READ_WRITE | DOS_DENY_WRITE);
   if (handle < 0) {
     report_failure("The pack was rebuilt, but could not be opened:", target, "You are still editing the previous one.");
     return;
@@ -137,7 +155,10 @@ void rebuild_pack() {
   p.handle = handle;
   for (uint16_t i = 0; i < p.count; ++i) p.entries[i].file_pos = new_pos[i];
   p.header.dir_offset = position;
+  p.header.dir_length = header.dir_length;
+  p.access = PACK_WRITABLE;
   set_pack_path(target);
+  remember_pack_length();
 
   clrscr();
   cputs("\r\n\r\n  You are now editing the newly rebuilt pack file and not the");

@@ -39,7 +39,7 @@ uint16_t replace_directory(int32_t old_dir_length) {
   const int32_t place = p.header.dir_offset, length = p.header.dir_length;
   const uint16_t bytes = uint16_t(p.count * sizeof(PackEntry));
   const int32_t end = dos_filelength(handle);
-  if (end < 0 || int64_t(end) + bytes > INT32_MAX) return DIRECTORY_OLD;
+  if (end < 0 || int64_t(end) + bytes > INT32_MAX || int64_t(place) + bytes > INT32_MAX) return DIRECTORY_OLD;
 
   if (!write_at(handle, end, p.entries, bytes) || dos_commit(handle) != 0) {
     dos_chsize(handle, end);
@@ -61,6 +61,8 @@ uint16_t replace_directory(int32_t old_dir_length) {
     return DIRECTORY_MOVED;
   }
   // The copy behind the end is no longer pointed at; a failed cut leaves it as dead space.
-  if (dos_chsize(handle, end) == 0) dos_commit(handle);
+  // A file that ended inside its directory keeps the whole directory just written.
+  const int32_t kept = place + int32_t(bytes) > end ? place + int32_t(bytes) : end;  // both fit, as checked
+  if (dos_chsize(handle, kept) == 0) dos_commit(handle);
   return DIRECTORY_NEW;
 }

@@ -158,20 +158,46 @@ TEST_F(PackDirectory, DirectoryLengthDecidesTheCount) {
   }
 }
 
-TEST_F(PackDirectory, RefusesWhatIsNotAWritablePackFile) {
+TEST_F(PackDirectory, RefusesWhatIsNotAPackFile) {
   const std::string not_pak = "\nNot a valid id Software Pack file\n\n";
   write_file("lower.pak", pack_bytes({{"a.wav", "x"}}, "pack"));
-  write_file("good.pak", pack_bytes({{"a.wav", "x"}}));
   write_file("short.pak", "PAC");
-  ::chmod("good.pak", 0444);  // read-only: the pack must open read-write
+  write_file("locked.bin", "not a pack");
+  ::chmod("locked.bin", 0444);  // read-only and no pack: refused as any other
 
-  for (const char* name : {"lower.pak", "good.pak", "short.pak", "missing.pak"}) {
+  for (const char* name : {"lower.pak", "short.pak", "locked.bin", "missing.pak"}) {
     reset_pack_state();
     const LoadResult r = load_pack(name);
     EXPECT_EQ(r.status, 3) << name;
     EXPECT_EQ(r.output, not_pak) << name;
     EXPECT_EQ(m.files().open_count(), 0) << name;
   }
+}
+
+// A pack that can only be read is opened for browsing, and says why: the file is
+// read-only, or another program (a second ZEB) has it open for editing.
+TEST_F(PackDirectory, OpensForReadingOnlyWhatCannotBeWritten) {
+  write_file("good.pak", pack_bytes({{"a.wav", "x"}}));
+  write_file("ro.pak", pack_bytes({{"b.wav", "y"}}));
+  ::chmod("ro.pak", 0444);
+  {
+    reset_pack_state();
+    const LoadResult r = load_pack("ro.pak");
+    EXPECT_EQ(r.status, -1);
+    EXPECT_EQ(pack_state.access, PACK_READ_ONLY);
+    EXPECT_EQ(entry_name(pack_state.entries[0]), "b.wav");
+    m.files().close_all();
+  }
+  reset_pack_state();
+  ASSERT_EQ(load_pack("good.pak").status, -1);
+  EXPECT_EQ(pack_state.access, PACK_WRITABLE);
+  Machine second;  // another program of the machine's, on the same file
+  MachineScope scope(second);
+  reset_pack_state();
+  const LoadResult r = load_pack("good.pak");
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(pack_state.access, PACK_IN_USE);
+  EXPECT_EQ(pack_state.count, 1);
 }
 
 // A directory that runs past the end of the file: the slots not read stay empty.

@@ -196,16 +196,17 @@ TEST(Import, EveryFailedWriteOrReadLeavesThePackAsItWas) {
     SCOPED_TRACE(l.what);
     const std::string old = pack_bytes(sample_entries(l.entries)) + "dead";
     const std::string data = pattern(l.size, 7);
-    // How many writes a successful import makes.
-    int64_t writes = 0;
+    // How many writes and reads a successful import makes.
+    int64_t writes = 0, reads = 0;
     {
       Workspace w;
       write_file("in.bin", data);
       w.load(old);
       w.keys(IMPORT_KEYS);
-      const int64_t before = w.m.files().writes;
+      const int64_t before = w.m.files().writes, reads_before = w.m.files().reads;
       ASSERT_EQ(w.run(import_file), -1);
       writes = w.m.files().writes - before;
+      reads = w.m.files().reads - reads_before;
       ASSERT_GT(writes, 1);
     }
     // Header, data and directory as they were, and the file's length; the dead bytes
@@ -246,7 +247,9 @@ TEST(Import, EveryFailedWriteOrReadLeavesThePackAsItWas) {
       write_file("in.bin", data);
       w.load(old);
       w.keys(std::string(IMPORT_KEYS) + " Space");
-      w.faults().short_read_at = w.m.files().reads + 2;  // the second block of the file
+      // The second block of the file: the copy's reads are the import's last ones.
+      const int64_t blocks = int64_t((l.size + 4095) / 4096);
+      w.faults().short_read_at = w.m.files().reads + reads - (blocks - 2);
       ASSERT_EQ(w.run(import_file), -1);
       check_unchanged(w, "Could not read all of in.bin");
     }

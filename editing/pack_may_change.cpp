@@ -1,0 +1,55 @@
+#include <cstring>
+
+#include "browser/pack_state.h"
+#include "browser/text_screens.h"
+#include "editing/editing.h"
+#include "platform/pc.h"
+
+namespace {
+
+// The directory as it is on disk, compared with the one in memory.
+uint8_t on_disk[MAX_ENTRIES * sizeof(PackEntry)];
+
+// The file under the pack's name is still the one open, its length is what ZEB left,
+// and its header and directory are the ones in memory.
+bool pack_as_loaded() {
+  const PackState& p = pack_state;
+  if (dos_filelength(p.handle) != p.file_length) return false;
+  PackHeader header{};
+  if (dos_lseek(p.handle, 0, DOS_SEEK_SET) != 0 || dos_read(p.handle, &header, sizeof header) != int32_t(sizeof header) ||
+      std::memcmp(&header, &p.header, sizeof header) != 0)
+    return false;
+  const uint16_t bytes = uint16_t(p.count * sizeof(PackEntry));
+  if (bytes == 0) return true;
+  return dos_lseek(p.handle, p.header.dir_offset, DOS_SEEK_SET) == p.header.dir_offset &&
+         dos_read(p.handle, on_disk, bytes) == bytes && std::memcmp(on_disk, p.entries, bytes) == 0;
+}
+
+}  // namespace
+
+uint16_t pack_may_change(uint16_t writes_pack) {
+  PackState& p = pack_state;
+  const char* why = nullptr;
+  if (writes_pack && p.access == PACK_IN_USE) {
+    why = " The pack is open for editing in another program, so ZEB opened it read-only.";
+  } else if (writes_pack && p.access == PACK_READ_ONLY) {
+    why = " The pack is read-only: it cannot be opened for writing, so it cannot be changed.";
+  } else if (writes_pack && dos_filelength(p.handle) >= INT32_MAX) {
+    why = " The pack is 2 GB or larger, more than its 32-bit offsets reach; it cannot be changed.";
+  } else if (pack_truename[0] != '\0' && !dos_same_file(pack_truename, p.handle)) {
+    why = " The pack's file was replaced by another program; restart ZEB to edit it.";
+  } else if (!pack_as_loaded()) {
+    // Read again, so that the list shows what the file now holds.
+    read_pack_directory();
+    classify_entries();
+    why = " The pack was changed by another program; nothing was written. Its list is read again.";
+  }
+  if (why == nullptr) return 1;
+  open_dialog();
+  cputs("\r\n");
+  cputs(why);
+  cputs("\r\n\r\n  Press a key");
+  discard_waiting_keys();
+  discard_key();
+  return 0;
+}
