@@ -2,6 +2,7 @@
 // that stay where the user asked, a failed create or write reported with nothing left
 // behind, and data beyond the end of the pack extracted as far as it goes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -117,6 +118,129 @@ TEST(Extract, NeverOntoTheOpenPack) {
     if (c.entries.size() > 1) expected.insert((fs::path(c.pack).parent_path() / "b.dat").string());
     EXPECT_EQ(tree("."), expected);
   }
+}
+
+// A second name of the pack's file (a hard link, a symbolic link, the pack reached
+// through a linked directory) is the pack too: every extraction, the PCX export and
+// the import refuse it by the file's identity, and the pack stays whole.
+TEST(Extract, NeverOntoTheOpenPackByAnotherName) {
+  const std::string lmp = std::string("\2\0\0\0\2\0\0\0", 8) + "abcd";
+  struct Operation {
+    const char* what;
+    std::vector<FixtureEntry> entries;
+    std::string keys;
+    std::function<void()> run;
+    int row;  // where the refusal is said; 0: anywhere in the dump "said"
+    std::string said;
+  };
+  const std::string not_written = "  1 entries not written: no file may be created under their names.";
+  const Operation operations[] = {
+      {"F1", {{"docs/other.pak", "data"}}, "Space", [] { extract_entry(0, 0, 0); }, 21,
+       "  Nothing was written: that file is the open pack itself."},
+      {"F1 as PCX", {{"gfx/a.lmp", lmp}}, R"(y "other.pak" Enter dump=said Space)", [] { extract_entry(0, 0, 0); }, 0,
+       "is the open pack itself, so no PCX was written."},
+      {"F2 flat", {{"b.dat", "b"}, {"x/other.pak", "data"}}, R"(y "." Enter n Space)", extract_all, 20, not_written},
+      {"F2 tree", {{"b.dat", "b"}, {"OTHER.PAK", "data"}}, R"(y "." Enter y Space)", extract_all, 20, not_written},
+      {"F4", {{"b.dat", "b"}}, R"("other.pak" Enter dump=said Space)", import_file, 0, "is the open pack itself"},
+  };
+  const char* const seconds[] = {"hard link", "symbolic link", "linked directory"};
+  for (const char* second : seconds) {
+    for (const Operation& o : operations) {
+      SCOPED_TRACE(std::string(second) + ", " + o.what);
+      Workspace w;
+      const std::string old = pack_bytes(o.entries);
+      std::string loaded = "pack.pak";
+      if (second == std::string("hard link")) {
+        write_file("pack.pak", old);
+        ASSERT_EQ(::link("pack.pak", "other.pak"), 0);
+      } else if (second == std::string("symbolic link")) {
+        write_file("pack.pak", old);
+        ASSERT_EQ(::symlink("pack.pak", "other.pak"), 0);
+      } else {
+        write_file("other.pak", old);
+        ASSERT_EQ(::symlink(".", "alias"), 0);
+        loaded = "alias/other.pak";
+      }
+      set_pack_path(loaded.c_str());
+      ASSERT_EQ(load_pack(loaded).status, -1);
+      w.keys(o.keys);
+      ASSERT_EQ(w.run(o.run), -1);
+      EXPECT_EQ(w.file("other.pak"), old);
+      EXPECT_EQ(w.file(loaded), old);
+      if (o.row > 0) {
+        EXPECT_EQ(w.row(o.row), o.said) << w.dialog();
+      } else {
+        EXPECT_NE(read_file("dumps/said.txt").find(o.said), std::string::npos) << read_file("dumps/said.txt");
+      }
+    }
+  }
+}
+
+// Nothing is written through a symbolic link below the folder written into: a file
+// that is a link, a directory that is one (also found by matching case), in F1 and
+// both modes of F2; such entries are counted with their reason. The folder the user
+// named may itself be a link.
+TEST(Extract, NeverThroughALinkBelowTheTargetFolder) {
+  const std::vector<FixtureEntry> entries = {
+      {"a.txt", "new"}, {"maps/b.bsp", "bsp"}, {"sub/deep/c.txt", "c"}, {"ok.txt", "ok"}};
+  struct Case {
+    const char* how;
+    std::string keys;
+    std::string said;
+    std::set<std::string> written;  // in the folder the user chose
+  };
+  const Case cases[] = {
+      {"F2 tree", R"(y "chosen" Enter y Space)", "3 entries not written: a symbolic link stands in their path.", {"ok.txt"}},
+      {"F2 flat", R"(y "chosen" Enter n Space)", "1 entries not written: a symbolic link stands in their path.",
+       {"b.bsp", "c.txt", "ok.txt"}},
+      {"F1", "Space", "Nothing was written: a symbolic link stands in its path.", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Workspace w;
+    fs::create_directories("outside");
+    fs::create_directories("real");
+    write_file("outside/victim.txt", "keep");
+    ASSERT_EQ(::symlink("real", "chosen"), 0);
+    ASSERT_EQ(::symlink("../outside/victim.txt", "real/a.txt"), 0);
+    ASSERT_EQ(::symlink("../outside", "real/MAPS"), 0);
+    ASSERT_EQ(::symlink("../outside", "real/sub"), 0);
+    w.load(pack_bytes(entries));
+    w.keys(c.keys);
+    if (c.how == std::string("F1")) {
+      ASSERT_EQ(w.run([] {
+        dos_chdir("chosen");
+        extract_entry(0, 0, 0);
+      }),
+                -1);
+    } else {
+      ASSERT_EQ(w.run(extract_all), -1);
+    }
+    EXPECT_NE(w.dialog().find(c.said), std::string::npos) << w.dialog();
+    EXPECT_EQ(tree("outside"), (std::set<std::string>{"victim.txt"}));
+    EXPECT_EQ(read_file("outside/victim.txt"), "keep");
+    std::set<std::string> written;
+    for (const auto& e : fs::recursive_directory_iterator("real"))
+      if (e.is_regular_file() && !e.is_symlink()) written.insert(fs::relative(e.path(), "real").string());
+    EXPECT_EQ(written, c.written);
+  }
+}
+
+// Names that cannot be made files in the tree ("." itself, "sub/.", a file named like
+// another entry's folder) cost only their own entries: the extraction goes on and
+// counts them.
+TEST(ExtractAll, TreeModeGoesOnPastNamesItCannotCreate) {
+  Workspace w;
+  fs::create_directories("out");
+  w.load(pack_bytes({{"a.txt", "a"}, {".", "dot"}, {"maps", "file"}, {"sub/.", "x"}, {"maps/e1m1.bsp", "bsp"},
+                     {"z.txt", "z"}}));
+  w.keys(R"(y "out" Enter y Space)");
+  ASSERT_EQ(w.run(extract_all), -1);
+  EXPECT_NE(w.dialog().find("Phew! Finished extracting."), std::string::npos) << w.dialog();
+  EXPECT_NE(w.dialog().find("3 entries not written: no file may be created under their names."), std::string::npos)
+      << w.dialog();
+  EXPECT_EQ(tree("out"), (std::set<std::string>{"a.txt", "maps/e1m1.bsp", "z.txt"}));
+  EXPECT_EQ(read_file("out/z.txt"), "z");
 }
 
 // Names that give no file: one ending in a separator names a directory (DOS creates no
