@@ -7,6 +7,7 @@ int read_pack_directory() {
   PackState& p = pack_state;
   // A pack that cannot be read leaves the header zero, so the magic test refuses it.
   std::memset(&p.header, 0, sizeof p.header);
+  std::memset(p.entries, 0, sizeof p.entries);  // records the file does not hold stay empty
   p.count = 0;
   dos_lseek(p.handle, 0, DOS_SEEK_SET);
   dos_read(p.handle, &p.header, sizeof p.header);

@@ -19,10 +19,12 @@ bool pack_as_loaded() {
   if (dos_lseek(p.handle, 0, DOS_SEEK_SET) != 0 || dos_read(p.handle, &header, sizeof header) != int32_t(sizeof header) ||
       std::memcmp(&header, &p.header, sizeof header) != 0)
     return false;
+  // Read as the loader reads it: records the file does not hold are empty.
   const uint16_t bytes = uint16_t(p.count * sizeof(PackEntry));
   if (bytes == 0) return true;
+  std::memset(on_disk, 0, bytes);
   return dos_lseek(p.handle, p.header.dir_offset, DOS_SEEK_SET) == p.header.dir_offset &&
-         dos_read(p.handle, on_disk, bytes) == bytes && std::memcmp(on_disk, p.entries, bytes) == 0;
+         dos_read(p.handle, on_disk, bytes) >= 0 && std::memcmp(on_disk, p.entries, bytes) == 0;
 }
 
 }  // namespace
