@@ -2,6 +2,7 @@
 // a failed rebuild (any write, the create, a short read of a truncated pack) that leaves
 // the old pack open, no target and no temporary file behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -179,6 +180,38 @@ TEST(Rebuild, OntoAReadOnlyFileIsRefused) {
   EXPECT_EQ(w.file("locked.pak"), "keep me");
   expect_old_pack_kept(w, old, {"locked.pak", "needed", "pack.pak"}, "Could not create the file locked.pak");
   std::filesystem::permissions("locked.pak", std::filesystem::perms::owner_all);
+}
+
+// The temporary file is made afresh and never through a link of its name: a link there
+// (to a file outside, or to nothing) refuses the rebuild with nothing written where it
+// points; a file left by an interrupted rebuild is replaced.
+TEST(Rebuild, TemporaryFileIsNeverALink) {
+  std::vector<FixtureEntry> kept;
+  const std::string old = pack_with_dead_space(kept);
+  for (const char* points_at : {"victim.txt", "nowhere.txt"}) {
+    SCOPED_TRACE(points_at);
+    Workspace w;
+    w.load(old);
+    write_file("victim.txt", "keep me");
+    ASSERT_EQ(::symlink(points_at, "new.pak.$$$"), 0);
+    w.keys(R"("new.pak" Enter Space)");
+    ASSERT_EQ(w.run(rebuild_pack), -1);
+    EXPECT_EQ(w.file("victim.txt"), "keep me");
+    EXPECT_FALSE(std::filesystem::exists("nowhere.txt"));
+    EXPECT_FALSE(std::filesystem::exists("new.pak"));
+    EXPECT_TRUE(std::filesystem::is_symlink("new.pak.$$$"));
+    EXPECT_NE(w.dialog().find("A link stands in the way of the temporary file new.pak.$$$"), std::string::npos)
+        << w.dialog();
+    EXPECT_EQ(w.file("pack.pak"), old);
+    EXPECT_STREQ(pack_path, "pack.pak");
+  }
+  Workspace w;
+  w.load(old);
+  write_file("new.pak.$$$", std::string(100000, 'x'));  // left by a rebuild cut short
+  w.keys(R"("new.pak" Enter Space)");
+  ASSERT_EQ(w.run(rebuild_pack), -1);
+  EXPECT_EQ(w.file("new.pak"), pack_bytes(kept));
+  EXPECT_FALSE(std::filesystem::exists("new.pak.$$$"));
 }
 
 }  // namespace
