@@ -33,18 +33,18 @@ uint16_t pack_may_change(uint16_t writes_pack) {
   PackState& p = pack_state;
   const char* why = nullptr;
   if (writes_pack && p.access == PACK_IN_USE) {
-    why = " The pack is open for editing in another program, so ZEB opened it read-only.";
+    why = "  Another program is editing this pack, so ZEB opened it read-only.";
   } else if (writes_pack && p.access == PACK_READ_ONLY) {
-    why = " The pack is read-only: it cannot be opened for writing, so it cannot be changed.";
+    why = "  The pack is read-only: it cannot be opened for writing. Nothing changed.";
   } else if (writes_pack && dos_filelength(p.handle) >= INT32_MAX) {
-    why = " The pack is 2 GB or larger, more than its 32-bit offsets reach; it cannot be changed.";
+    why = "  The pack is 2 GB or larger, beyond what its 32-bit offsets reach: no edits.";
   } else if (pack_truename[0] != '\0' && !dos_same_file(pack_truename, p.handle)) {
-    why = " The pack's file was replaced by another program; restart ZEB to edit it.";
+    why = "  Another program put a new file under the pack's name: restart ZEB on it.";
   } else if (!pack_as_loaded()) {
     // Read again, so that the list shows what the file now holds.
     read_pack_directory();
     classify_entries();
-    why = " The pack was changed by another program; nothing was written. Its list is read again.";
+    why = "  The pack was changed by another program; nothing was written.\r\n  Its list has been read again.";
   }
   if (why == nullptr) return 1;
   open_dialog();

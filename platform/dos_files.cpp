@@ -386,6 +386,11 @@ void DosFiles::write_out_all() {
   }
 }
 
+void DosFiles::forget_all_read_ahead() {
+  for (auto& [handle, f] : files_)
+    if (f.ahead_len > 0) settle(f);
+}
+
 int64_t DosFiles::host_position(File& f) {
   if (f.host_pos < 0) {
     const off_t at = ::lseek(f.fd, 0, SEEK_CUR);

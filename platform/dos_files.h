@@ -59,6 +59,9 @@ class DosFiles {
   // Gives the host every write held behind, as a disk cache does while the machine is
   // idle; a failure is reported by the file's next call.
   void write_out_all();
+  // Drops every file's read-ahead, as a disk cache does that another program may have
+  // written behind: what is read after the machine was idle comes from the host.
+  void forget_all_read_ahead();
   int open_count() const { return int(files_.size()); }
 
   int current_drive() const { return 2; }  // C:

@@ -135,6 +135,7 @@ void Machine::host_sleep_until(Ticks t) {
 
 void Machine::idle_until(Ticks deadline) {
   files_.write_out_all();  // nothing written waits on the program's idle time
+  files_.forget_all_read_ahead();  // nor is anything read from before it
   Ticks target = std::min(deadline, scheduler_.next_deadline());
   if (target == NEVER) target = now_ + frame_start(1);
   if (config_.real_time) {
