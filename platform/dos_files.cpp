@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -392,6 +391,12 @@ int32_t DosFiles::read(int16_t handle, void* buffer, uint16_t count) {
 }
 
 int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
+  const int32_t result = hold_write(handle, buffer, count);
+  if (after_write) after_write();
+  return result;
+}
+
+int32_t DosFiles::hold_write(int16_t handle, const void* buffer, uint16_t count) {
   File* f = find(handle);
   if (!f || f->mode == DOS_READ) return -1;
   settle(*f);
@@ -414,10 +419,6 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
   }
   f->behind.insert(f->behind.end(), bytes, bytes + count);
   const bool ok = f->behind.size() - f->behind_skip < WRITE_BEHIND || flush(*f);
-  if (kill_after_writes >= 0 && writes >= kill_after_writes) {
-    flush(*f);  // a crashed process leaves what it wrote with the host
-    ::raise(SIGKILL);
-  }
   return ok ? int32_t(count) : -1;
 }
 

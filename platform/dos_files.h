@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,10 +66,11 @@ class DosFiles {
   void free_space(uint8_t drive, dfree* space) const;
 
   DosFaults faults;
-  // Counts of the operations so far; a test-only option of the machine stops the
-  // process after the nth write (crash tests).
+  // Counts of the operations so far.
   int64_t writes = 0, creates = 0, reads = 0;
-  int64_t kill_after_writes = -1;
+  // Called after each write the program makes (the crash tests' build of ZEB stops the
+  // process there).
+  std::function<void()> after_write;
 
  private:
   // Reads go through a read-ahead buffer, as a disk cache would. Sequential writes are
@@ -142,6 +144,8 @@ class DosFiles {
   void forget_listing(const std::string& host) const;
   void note_made(const std::string& host) const;
   mutable std::map<std::string, Listing> listings_;
+  // The write held behind (write() also calls after_write).
+  int32_t hold_write(int16_t handle, const void* buffer, uint16_t count);
   // The host's write, refused as on a full disk past the free-space fault.
   ssize_t host_write(File& f, const char* bytes, size_t size);
   // Gives the host the bytes written behind; a refusal marks the file failed.
