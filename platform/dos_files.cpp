@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -254,9 +253,7 @@ int16_t DosFiles::open(const char* path, uint8_t mode) {
     return fail(DOS_ERROR_SHARING);
   }
   const int16_t handle = add(fd, access);
-  if (handle < 0) return fail(0x04);  // too many open files
-  if (access != DOS_READ) files_[handle].write_behind = true;
-  return handle;
+  return handle < 0 ? fail(0x04) : handle;  // too many open files
 }
 
 bool DosFiles::held_open(const struct stat& st) const {
@@ -334,9 +331,29 @@ int16_t DosFiles::create(const char* path, int how) {
   }
   note_made(host);
   const int16_t handle = add(fd, DOS_WRITE);
-  if (handle < 0) return fail(0x04);
-  files_[handle].write_behind = true;
-  return handle;
+  return handle < 0 ? fail(0x04) : handle;
+}
+
+ssize_t DosFiles::host_write(File& f, const char* bytes, size_t size) {
+  if (faults.disk_free_bytes < 0) return ::write(f.fd, bytes, size);
+  // A disk with that many bytes free: what fits is written and the next write finds no
+  // room, as the host reports a full disk. Bytes over old ones take no space; a gap left
+  // by a seek past the end takes its space, as on a DOS disk, which has no sparse files.
+  struct stat st;
+  const int64_t at = host_position(f);
+  if (at < 0 || ::fstat(f.fd, &st) != 0) {
+    errno = EIO;
+    return -1;
+  }
+  const int64_t end = int64_t(st.st_size);
+  const int64_t over = std::max<int64_t>(0, at + int64_t(size) - end) - faults.disk_free_bytes;
+  if (over >= int64_t(size)) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const ssize_t n = ::write(f.fd, bytes, over > 0 ? size - size_t(over) : size);
+  if (n > 0) faults.disk_free_bytes -= std::max<int64_t>(0, at + n - end);
+  return n;
 }
 
 void DosFiles::write_out(File& f) {
@@ -344,7 +361,7 @@ void DosFiles::write_out(File& f) {
   const char* bytes = f.behind.data() + f.behind_skip;
   const size_t size = f.behind.size() - f.behind_skip;
   while (done < size && !f.failed) {
-    const ssize_t n = ::write(f.fd, bytes + done, size - done);
+    const ssize_t n = host_write(f, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       f.failed = true;
@@ -455,6 +472,12 @@ int32_t DosFiles::read(int16_t handle, void* buffer, uint16_t count) {
 }
 
 int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
+  const int32_t result = hold_write(handle, buffer, count);
+  if (after_write) after_write();
+  return result;
+}
+
+int32_t DosFiles::hold_write(int16_t handle, const void* buffer, uint16_t count) {
   File* f = find(handle);
   if (!f || f->mode == DOS_READ) return -1;
   settle(*f);
@@ -462,56 +485,22 @@ int32_t DosFiles::write(int16_t handle, const void* buffer, uint16_t count) {
   ++writes;
   if (faults.fail_write_at >= 0 && writes == faults.fail_write_at) return -1;
   if (f->beyond_limit && count > 0) return -1;  // the disk has no room for such a file
-  if (f->write_behind && faults.disk_free_bytes < 0) {
-    if (f->failed) {
-      flush(*f);  // reported: an opened file may be written on
-      return -1;
-    }
-    const char* bytes = static_cast<const char*>(buffer);
-    if (f->behind.capacity() < WRITE_BEHIND + 0x10000 + CACHE_LINE) f->behind.reserve(WRITE_BEHIND + 0x10000 + CACHE_LINE);
-    if (f->behind.empty()) {
-      // The bytes placed as the file will hold them within a cache line, as for reads.
-      const int64_t at = host_position(*f);
-      f->behind_at = at;
-      f->behind_skip = at < 0 ? 0 : size_t(uintptr_t(at) - reinterpret_cast<uintptr_t>(f->behind.data())) % CACHE_LINE;
-      f->behind.resize(f->behind_skip);
-    }
-    f->behind.insert(f->behind.end(), bytes, bytes + count);
-    const bool ok = f->behind.size() - f->behind_skip < WRITE_BEHIND || flush(*f);
-    if (kill_after_writes >= 0 && writes >= kill_after_writes) {
-      flush(*f);  // a crashed process leaves what it wrote with the host
-      ::raise(SIGKILL);
-    }
-    return ok ? int32_t(count) : -1;
+  if (f->failed) {
+    flush(*f);  // reported: an opened file may be written on
+    return -1;
   }
-  if (!flush(*f)) return -1;
-  size_t allowed = count;
-  if (faults.disk_free_bytes >= 0) {
-    const int64_t pos = host_position(*f);
-    struct stat st;
-    ::fstat(f->fd, &st);
-    const int64_t growth = std::max<int64_t>(0, int64_t(pos) + count - int64_t(st.st_size));
-    if (growth > faults.disk_free_bytes) {
-      allowed = size_t(count - (growth - faults.disk_free_bytes));
-      faults.disk_free_bytes = 0;
-    } else {
-      faults.disk_free_bytes -= growth;
-    }
+  const char* bytes = static_cast<const char*>(buffer);
+  if (f->behind.capacity() < WRITE_BEHIND + 0x10000 + CACHE_LINE) f->behind.reserve(WRITE_BEHIND + 0x10000 + CACHE_LINE);
+  if (f->behind.empty()) {
+    // The bytes placed as the file will hold them within a cache line, as for reads.
+    const int64_t at = host_position(*f);
+    f->behind_at = at;
+    f->behind_skip = at < 0 ? 0 : size_t(uintptr_t(at) - reinterpret_cast<uintptr_t>(f->behind.data())) % CACHE_LINE;
+    f->behind.resize(f->behind_skip);
   }
-  size_t done = 0;
-  while (done < allowed) {
-    const ssize_t n = ::write(f->fd, static_cast<const char*>(buffer) + done, allowed - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      f->host_pos = -1;
-      break;
-    }
-    done += size_t(n);
-    if (f->host_pos >= 0) f->host_pos += n;
-  }
-  if (kill_after_writes >= 0 && writes >= kill_after_writes) ::raise(SIGKILL);
-  if (done == 0 && count > 0) return -1;
-  return int32_t(done);
+  f->behind.insert(f->behind.end(), bytes, bytes + count);
+  const bool ok = f->behind.size() - f->behind_skip < WRITE_BEHIND || flush(*f);
+  return ok ? int32_t(count) : -1;
 }
 
 int32_t DosFiles::seek(int16_t handle, int32_t offset, int whence) {

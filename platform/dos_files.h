@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +20,9 @@ struct DosFaults {
   int64_t fail_write_at = -1;   // the nth write (counted from 1) fails; -1 never
   int64_t fail_create_at = -1;  // the nth create fails
   int64_t short_read_at = -1;   // the nth read gives 0 bytes
-  int64_t disk_free_bytes = -1; // when >= 0: free space reported, and writes past it fail
+  // When >= 0: the free space reported, and the room the host has for what is written
+  // out; past it the host refuses, as on a full disk, below the write-behind.
+  int64_t disk_free_bytes = -1;
 };
 
 class DosFiles {
@@ -72,10 +75,11 @@ class DosFiles {
   void free_space(uint8_t drive, dfree* space) const;
 
   DosFaults faults;
-  // Counts of the operations so far; a test-only option of the machine stops the
-  // process after the nth write (crash tests).
+  // Counts of the operations so far.
   int64_t writes = 0, creates = 0, reads = 0;
-  int64_t kill_after_writes = -1;
+  // Called after each write the program makes (the crash tests' build of ZEB stops the
+  // process there).
+  std::function<void()> after_write;
 
  private:
   // Reads go through a read-ahead buffer, as a disk cache would. Sequential writes are
@@ -105,7 +109,6 @@ class DosFiles {
     // Positioned at 2 GB or more (a 32-bit offset that a program meant as negative):
     // reads there give 0 bytes, and a write would need a file larger than the disk's.
     bool beyond_limit = false;
-    bool write_behind = false;
     std::vector<char> behind;  // written by the program, not yet given to the host
     size_t behind_skip = 0;    // where in `behind` they begin
     int64_t behind_at = -1;    // the file position they go to, where known
@@ -150,6 +153,10 @@ class DosFiles {
   void forget_listing(const std::string& host) const;
   void note_made(const std::string& host) const;
   mutable std::map<std::string, Listing> listings_;
+  // The write held behind (write() also calls after_write).
+  int32_t hold_write(int16_t handle, const void* buffer, uint16_t count);
+  // The host's write, refused as on a full disk past the free-space fault.
+  ssize_t host_write(File& f, const char* bytes, size_t size);
   // Gives the host the bytes written behind; a refusal marks the file failed.
   void write_out(File& f);
   // write_out, then whether the file has failed (reported once for an opened file).

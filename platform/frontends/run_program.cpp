@@ -108,7 +108,6 @@ bool parse_machine_options(const char* program, std::vector<std::string>& args, 
   for (const OptionSpec& o : OPTIONS) {
     if (const char* v = std::getenv(env_name(program, o.env_suffix).c_str())) options.*o.field = v;
   }
-  if (const char* v = std::getenv(env_name(program, "KILL_AFTER_WRITES").c_str())) options.kill_after_writes = std::atoll(v);
   size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -134,10 +133,6 @@ bool parse_machine_options(const char* program, std::vector<std::string>& args, 
         options.*o.field = value;
         known = true;
       }
-    }
-    if (name == "kill-after-writes") {  // test-only: crash tests stop the process here
-      options.kill_after_writes = std::atoll(value.c_str());
-      known = true;
     }
     if (!known || eq == std::string::npos) {
       error = "unknown machine option " + a + " (see --help)";
@@ -243,7 +238,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   }
   Machine machine(config);
   MachineScope scope(machine);
-  machine.files().kill_after_writes = options.kill_after_writes;
+  if (program.prepare_machine) program.prepare_machine(machine);
 
   // A scripted or dumping run leaves its last screen; a plain headless run writes nothing.
   const bool dump_last = !program.host_terminal_only && (!options.keys.empty() || !options.dump_dir.empty());

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class Machine;
+
 struct ProgramInfo {
   const char* name;     // "zeb"
   const char* version;  // "2.0"
@@ -14,6 +16,9 @@ struct ProgramInfo {
   // A program that writes to the host terminal itself and never uses the emulated
   // screen or keyboard (MORLISK): it always runs headless.
   bool host_terminal_only = false;
+  // Called with the new machine before the program starts (a test build of a program
+  // sets up the machine's hooks here).
+  void (*prepare_machine)(Machine&) = nullptr;
 };
 
 struct MachineOptions {
@@ -24,7 +29,6 @@ struct MachineOptions {
   std::string clock;    // real, virtual; empty: by front end
   std::string blaster;  // BLASTER when the host sets none; "none" for no variable
   std::string sound_card;  // "A220 I5 D1" or "none"; empty: the default card
-  long long kill_after_writes = -1;
   bool help = false, version = false;
 };
 

@@ -1,6 +1,7 @@
 // DOS services over host files.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -491,53 +493,98 @@ TEST(DosFiles, InjectedFaults) {
   EXPECT_EQ(dos_write(h, "ef", 2), 2);
   dos_close(h);
   EXPECT_EQ(read_file(dir.file("out.bin")), "abef");
+  // Room for 3 bytes: the writes are held behind, and the close, which gives them to
+  // the host, finds the disk full; what fitted is in the file.
   m.files().faults.disk_free_bytes = 3;
   const int16_t g = dos_creat("full.bin");
-  EXPECT_EQ(dos_write(g, "abcdef", 6), 3);  // the disk fills up
-  EXPECT_EQ(dos_write(g, "x", 1), -1);
-  dos_close(g);
+  EXPECT_EQ(dos_write(g, "abcdef", 6), 6);
+  EXPECT_EQ(dos_write(g, "x", 1), 1);
+  EXPECT_EQ(dos_close(g), -1);
+  EXPECT_EQ(read_file(dir.file("full.bin")), "abc");
+  EXPECT_EQ(m.files().faults.disk_free_bytes, 0);
   m.files().faults.fail_create_at = m.files().creates + 1;
   EXPECT_EQ(dos_creat("never.bin"), -1);
 }
 
-// The host refuses writes past a file size limit, as a full disk would: a write held
-// behind fails later, at a write, seek or commit. A created file stays failed (it is
-// thrown away); an opened pack reports the failure once and can then be put back.
-TEST(DosFiles, HostWriteFailuresHeldBehindAreReported) {
-  TempDir dir;
-  write_file(dir.file("pack.pak"), std::string(1000, 'p'));
-  Machine m;
-  MachineScope s(m);
-  struct rlimit old_limit;
-  ::getrlimit(RLIMIT_FSIZE, &old_limit);
-  void (*old_handler)(int) = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limit = old_limit;
-  limit.rlim_cur = 100000;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  char block[4096];
-  std::memset(block, 'd', sizeof block);
-  auto write_past_limit = [&](int16_t h) {
-    bool failed = false;
-    for (int k = 0; k < 100 && !failed; ++k) failed = dos_write(h, block, sizeof block) != int32_t(sizeof block);
-    return failed || dos_commit(h) != 0;
-  };
+// A full disk fails the same calls whichever way it is full: the machine's free-space
+// fault, the host's file size limit, or (where the test may mount one) a small real file
+// system. Writes held behind succeed; the failure shows at the write that fills the
+// write-behind buffer, or at the next seek, commit or close. A created file stays failed
+// (it is thrown away); an opened pack reports the failure once and can then be put back.
+TEST(DosFiles, AFullDiskFailsTheCallsTheHostWould) {
+  enum Full { FREE_SPACE_FAULT, FILE_SIZE_LIMIT, SMALL_FILE_SYSTEM };
+  for (const Full full : {FREE_SPACE_FAULT, FILE_SIZE_LIMIT, SMALL_FILE_SYSTEM}) {
+    SCOPED_TRACE(full == FREE_SPACE_FAULT ? "free-space fault" : full == FILE_SIZE_LIMIT ? "file size limit" : "small file system");
+    TempDir dir;
+    std::filesystem::create_directories("disk");
+    if (full == SMALL_FILE_SYSTEM && (::geteuid() != 0 || ::mount("tmpfs", "disk", "tmpfs", 0, "size=64k") != 0)) {
+      std::printf("a small tmpfs cannot be mounted here (needs root): that case is left out\n");
+      continue;
+    }
+    struct Unmount {
+      bool mounted;
+      ~Unmount() {
+        if (mounted) ::umount("disk");
+      }
+    } unmount{full == SMALL_FILE_SYSTEM};
+    write_file("disk/pack.pak", std::string(1000, 'p'));
+    Machine m;
+    MachineScope s(m);
+    struct Limit {
+      struct rlimit old;
+      void (*old_handler)(int);
+      Limit() {
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        old_handler = ::signal(SIGXFSZ, SIG_IGN);
+      }
+      ~Limit() {
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        ::signal(SIGXFSZ, old_handler);
+      }
+    } limit;
+    // Room for `bytes` more in a file of `size` bytes (the small file system has its own).
+    auto room = [&](int64_t size, int64_t bytes) {
+      if (full == FREE_SPACE_FAULT) m.files().faults.disk_free_bytes = bytes;
+      if (full == FILE_SIZE_LIMIT) {
+        struct rlimit smaller = limit.old;
+        smaller.rlim_cur = rlim_t(size + bytes);
+        ::setrlimit(RLIMIT_FSIZE, &smaller);
+      }
+    };
+    char block[4096];
+    std::memset(block, 'd', sizeof block);
 
-  const int16_t pack = dos_open("pack.pak", DOS_READ_WRITE);
-  ASSERT_EQ(dos_lseek(pack, 1000, DOS_SEEK_SET), 1000);
-  EXPECT_TRUE(write_past_limit(pack));
-  EXPECT_EQ(dos_chsize(pack, 1000), 0);  // reported once: putting it back works
-  EXPECT_EQ(dos_lseek(pack, 0, DOS_SEEK_SET), 0);
-  EXPECT_EQ(dos_write(pack, "PACK", 4), 4);
-  EXPECT_EQ(dos_close(pack), 0);
-  EXPECT_EQ(read_file(dir.file("pack.pak")), "PACK" + std::string(996, 'p'));
+    room(0, 20000);
+    const int16_t out = dos_creat("disk\\out.bin");
+    ASSERT_GE(out, 0);
+    for (int k = 1; k <= 70; ++k) {
+      // 64 blocks fill the write-behind buffer (256 KiB): that write gives them to the host.
+      EXPECT_EQ(dos_write(out, block, sizeof block), k < 64 ? 4096 : -1) << "write " << k;
+    }
+    EXPECT_EQ(dos_commit(out), -1);
+    EXPECT_EQ(dos_close(out), -1);
+    const std::string landed = read_file(dir.file("disk/out.bin"));
+    if (full == SMALL_FILE_SYSTEM) {
+      EXPECT_GT(landed.size(), 0u);
+      EXPECT_LT(landed.size(), 65536u);
+    } else {
+      EXPECT_EQ(landed.size(), 20000u);
+    }
+    EXPECT_EQ(landed, std::string(landed.size(), 'd'));
+    EXPECT_EQ(dos_unlink("disk\\out.bin"), 0);
 
-  const int16_t out = dos_creat("out.bin");
-  EXPECT_TRUE(write_past_limit(out));
-  EXPECT_EQ(dos_write(out, "x", 1), -1);
-  EXPECT_EQ(dos_close(out), -1);
-
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  ::signal(SIGXFSZ, old_handler);
+    room(1000, 20000);
+    const int16_t pack = dos_open("disk\\pack.pak", DOS_READ_WRITE);
+    ASSERT_GE(pack, 0);
+    ASSERT_EQ(dos_lseek(pack, 1000, DOS_SEEK_SET), 1000);
+    for (int k = 1; k <= 20; ++k) EXPECT_EQ(dos_write(pack, block, sizeof block), 4096) << "write " << k;
+    EXPECT_EQ(dos_lseek(pack, 0, DOS_SEEK_SET), -1);  // the held writes reach the host here
+    EXPECT_EQ(dos_chsize(pack, 1000), 0);              // reported once: putting it back works
+    EXPECT_EQ(dos_lseek(pack, 0, DOS_SEEK_SET), 0);
+    EXPECT_EQ(dos_write(pack, "PACK", 4), 4);
+    EXPECT_EQ(dos_close(pack), 0);
+    EXPECT_EQ(read_file(dir.file("disk/pack.pak")), "PACK" + std::string(996, 'p'));
+  }
 }
 
 // The machine's environment is what it is given, never the host's: a BLASTER or other

@@ -89,7 +89,32 @@ TEST_F(EditingSession, TopAfterRemoval) {
   EXPECT_EQ(pak->entries.size(), 28u);
 }
 
-// Killed after each write, the pack on disk lists the old entries or the new ones.
+// The crash tests' hook is in a build of their own: the zeb users run takes no option or
+// variable that kills it, and its help names none.
+TEST_F(EditingSession, ShippedBinaryHasNoKillHook) {
+  const auto entries = sample_entries(2, 1000);
+  write_file("pack.pak", pack_bytes(entries));
+  write_file("in.bin", pattern(5000, 3));
+  RunResult r = zeb("Esc", "pack.pak", {"--kill-after-writes=1"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("unknown machine option --kill-after-writes=1"), std::string::npos) << r.err;
+  write_file("keys.txt", R"(Space F4 "in.bin" Enter "new.dat" Enter Esc)");
+  r = run_binary(ZEB_BINARY, {"--display=headless", "--keys=keys.txt", "pack.pak"}, "",
+                 {"ZEB_KILL_AFTER_WRITES=1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto after = entries;
+  after.push_back({"new.dat", pattern(5000, 3)});
+  const auto pak = read_pak(read_file("pack.pak"));
+  ASSERT_TRUE(pak);
+  EXPECT_TRUE(same_entries(pak->entries, after));
+  r = run_binary(ZEB_BINARY, {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("--display="), std::string::npos);
+  EXPECT_EQ(r.out.find("kill"), std::string::npos) << r.out;
+}
+
+// Killed after each write (the crash tests' build of zeb, which hands the host what was
+// written before it dies), the pack on disk lists the old entries or the new ones.
 void kill_at_every_write(const std::string& keys, const std::vector<FixtureEntry>& before,
                          const std::vector<FixtureEntry>& after, const std::string& initial, int dense,
                          int fewest_kills = 5) {
@@ -98,8 +123,8 @@ void kill_at_every_write(const std::string& keys, const std::vector<FixtureEntry
   for (int n = 1; n < 100000; n += (n < dense ? 1 : 13)) {
     write_file("pack.pak", initial);
     fs::remove_all("dumps");
-    const RunResult r = run_binary(ZEB_BINARY, {"--display=headless", "--keys=keys.txt", "--dump-dir=dumps",
-                                                "--kill-after-writes=" + std::to_string(n), "pack.pak"});
+    const RunResult r = run_binary(ZEB_CRASHTEST_BINARY, {"--kill-after-writes=" + std::to_string(n), "--display=headless",
+                                                          "--keys=keys.txt", "--dump-dir=dumps", "pack.pak"});
     write_file("keys.txt", "Space " + keys);
     const auto pak = read_pak(read_file("pack.pak"));
     ASSERT_TRUE(pak) << "killed after write " << n;
