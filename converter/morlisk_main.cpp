@@ -31,7 +31,17 @@ int morlisk_main(int argc, char** argv) {
     crt_show_cursor();
     return 0;
   }
+  // Creating the output would cut the input to nothing: the same file under another
+  // name (case, a symbolic or a hard link) is refused before anything is created.
+  const int same = dos_same_file(output_path, probe);
   dos_close(probe);
+  if (same) {
+    crt_write("Output File \"");
+    crt_write(output_path);
+    crt_write("\" is the Input File...\n\n");
+    crt_show_cursor();
+    return 0;
+  }
 
   crt_write("Initiating Conversion...");
   static CheckedFile input;

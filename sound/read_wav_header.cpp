@@ -3,6 +3,7 @@
 
 #include "platform/pc.h"
 #include "sound/wav_header.h"
+#include "support/entry_bytes_in_file.h"
 
 namespace {
 
@@ -13,14 +14,14 @@ bool read_at(int16_t handle, int32_t pos, void* out, uint16_t count) {
 }  // namespace
 
 uint16_t read_wav_header(int16_t handle, int32_t entry_pos, int32_t entry_len, WavSound* sound) {
-  if (entry_pos < 0 || entry_len < int32_t(sizeof(RiffHeader))) return 0;
+  // A directory may claim more bytes than the pack holds: only those present are sound,
+  // so a damaged record plays what is there and no silence after it.
+  const uint32_t length = uint32_t(entry_bytes_in_file(handle, entry_pos, entry_len));
+  if (length < sizeof(RiffHeader)) return 0;
   RiffHeader riff;
   if (!read_at(handle, entry_pos, &riff, sizeof riff)) return 0;
   if (std::memcmp(riff.riff, "RIFF", 4) != 0 || std::memcmp(riff.wave, "WAVE", 4) != 0) return 0;
 
-  // A directory may claim an entry that runs past what a file position can hold.
-  uint32_t length = uint32_t(entry_len);
-  if (length > uint32_t(INT32_MAX - entry_pos)) length = uint32_t(INT32_MAX - entry_pos);
   WavFormat format{};
   bool have_format = false, have_data = false;
   uint32_t data_offset = 0, data_bytes = 0;

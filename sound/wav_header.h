@@ -8,7 +8,7 @@
 
 struct RiffHeader {
   char riff[4];   // "RIFF"
-  uint32_t size;  // not trusted: the entry's length bounds everything
+  uint32_t size;  // not trusted: the entry's bytes in the file bound everything
   char wave[4];   // "WAVE"
 };
 static_assert(sizeof(RiffHeader) == 12);
@@ -34,7 +34,7 @@ constexpr uint16_t WAV_MAX_CHUNKS = 64;  // real files hold a handful
 
 struct WavSound {
   int32_t data_pos;   // file position of the first sample
-  uint32_t frames;    // whole sample frames in the data chunk, clamped to the entry
+  uint32_t frames;    // whole sample frames in the data chunk, clamped to the entry's bytes in the file
   uint16_t channels;  // 1 or 2
   uint16_t bytes_per_sample;  // 1 or 2
   uint32_t rate;      // 1 or more

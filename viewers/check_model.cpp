@@ -4,6 +4,7 @@
 
 #include "browser/pack_state.h"
 #include "platform/pc.h"
+#include "support/entry_bytes_in_file.h"
 #include "viewers/mdl.h"
 
 namespace {
@@ -34,18 +35,11 @@ MdlRefusal refuse(MdlFault fault, int32_t a, int32_t b = 0, int32_t c = 0) { ret
 
 }  // namespace
 
-int32_t model_bytes_available(uint16_t index) {
-  const PackEntry& e = pack_state.entries[index];
-  const int32_t file_length = dos_filelength(pack_state.handle);
-  if (e.file_pos < 0 || e.file_len <= 0 || e.file_pos >= file_length) return 0;
-  const int32_t rest = file_length - e.file_pos;
-  return e.file_len < rest ? e.file_len : rest;
-}
-
 MdlRefusal check_model(uint16_t index, const MdlHeader& h) {
-  // An entry shorter than its header was read with whatever follows it: its counts
-  // mean nothing.
-  Walk w{pack_state.handle, pack_state.entries[index].file_pos, model_bytes_available(index), 0};
+  // The walk ends at the entry's end or the pack file's, whichever comes first. An entry
+  // shorter than its header has 0 in the fields it lacks: its counts mean nothing.
+  const PackEntry& e = pack_state.entries[index];
+  Walk w{pack_state.handle, e.file_pos, entry_bytes_in_file(pack_state.handle, e.file_pos, e.file_len), 0};
   auto ends = [&] { return refuse(MDL_DATA_ENDS, int32_t(w.available)); };
   if (!step(w, MDL_DATA_START)) return ends();
 

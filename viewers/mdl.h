@@ -90,9 +90,6 @@ struct MdlRefusal {
 // frame, and all the data the counts call for inside the entry. MDL_FINE when it passes.
 MdlRefusal check_model(uint16_t index, const MdlHeader& header);
 
-// Bytes of the entry that can be read: its length, cut where the pack file ends.
-int32_t model_bytes_available(uint16_t index);
-
 // Position the pack at entry offset 84 and step over the first `count` skins, by their
 // real size (a group: its count, intervals and pictures). The header must have passed
 // check_model.

@@ -1,24 +1,40 @@
 #include "browser/pack_state.h"
 #include "platform/pc.h"
+#include "support/entry_bytes_in_file.h"
 #include "support/primitives.h"
 #include "support/resource_pack.h"
 #include "viewers/view_entry.h"
+
+namespace {
+
+// Up to `count` bytes of the entry's `left`; a read that comes short ends the entry.
+void read_part(int16_t handle, void* destination, int32_t count, int32_t& left) {
+  const int32_t n = count < left ? count : left;
+  if (n <= 0) return;
+  left = dos_read(handle, destination, uint16_t(n)) == n ? left - n : 0;
+}
+
+}  // namespace
 
 void view_lmp(uint16_t index) {
   set_mode_13h();
   load_palette_file("needed\\zeb.pal");
   const int16_t handle = pack_state.handle;
-  dos_lseek(handle, pack_state.entries[index].file_pos, DOS_SEEK_SET);
+  const PackEntry& entry = pack_state.entries[index];
+  // Only the entry's bytes are the picture: rows its header calls for beyond them (the
+  // next entry's bytes, the directory, the end of the file) stay black.
+  int32_t left = entry_bytes_in_file(handle, entry.file_pos, entry.file_len);
+  dos_lseek(handle, entry.file_pos, DOS_SEEK_SET);
   int32_t width = 0, height = 0;
-  dos_read(handle, &width, 4);
-  dos_read(handle, &height, 4);
+  read_part(handle, &width, 4, left);
+  read_part(handle, &height, 4, left);
   // Only what fits the screen is shown; a negative width has no row length at all, so
   // it goes the way of an oversized picture: back to text mode without a sound.
   if (width >= 0 && width <= FRAME_WIDTH && height <= FRAME_HEIGHT) {
     // Each row goes from the file straight into its screen row; a height of 0 or less
     // draws nothing.
     for (int32_t row = 0; row < height; ++row)
-      dos_read(handle, far_bytes(MK_FP(GRAPHICS_SEGMENT, uint16_t(row * FRAME_WIDTH))), uint16_t(width));
+      read_part(handle, far_bytes(MK_FP(GRAPHICS_SEGMENT, uint16_t(row * FRAME_WIDTH))), width, left);
     beep(600, 200);
     delay(300);
     drain_keyboard();

@@ -5,6 +5,7 @@
 #include "browser/pack_state.h"
 #include "browser/text_screens.h"
 #include "platform/pc.h"
+#include "support/entry_bytes_in_file.h"
 
 namespace {
 
@@ -49,8 +50,13 @@ void print_refusal(const MdlRefusal& r) {
 void view_mdl(uint16_t index) {
   MdlHeader header{};
   const int16_t handle = pack_state.handle;
-  dos_lseek(handle, pack_state.entries[index].file_pos, DOS_SEEK_SET);
-  dos_read(handle, &header, MDL_HEADER_READ);
+  const PackEntry& entry = pack_state.entries[index];
+  // The header as far as the entry holds it; fields past its end stay 0, never bytes
+  // of the next entry or the directory.
+  int32_t count = entry_bytes_in_file(handle, entry.file_pos, entry.file_len);
+  if (count > MDL_HEADER_READ) count = MDL_HEADER_READ;
+  dos_lseek(handle, entry.file_pos, DOS_SEEK_SET);
+  if (count > 0) dos_read(handle, &header, uint16_t(count));
   open_dialog();
   if (std::memcmp(header.ident, "IDPO", 4) != 0 || header.version != MDL_VERSION) {
     cputs("\r\n Not a valid MDL file!\r\n\r\n Press a key");

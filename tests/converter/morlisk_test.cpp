@@ -68,6 +68,48 @@ TEST_F(Morlisk, MissingInputIsNamed) {
   }
 }
 
+// The output named as the input file by any name: refused before anything is created,
+// so the input is not cut to nothing. A copy of it is another file and is written.
+TEST_F(Morlisk, OutputThatIsTheInputFileIsRefused) {
+  struct Case {
+    const char* what;
+    const char* output;
+    void (*make)();
+    bool refused;
+  };
+  const Case cases[] = {
+      {"same name", "in.pcx", [] {}, true},
+      {"other case", "IN.PCX", [] {}, true},
+      {"other spelling", ".\\In.Pcx", [] {}, true},
+      {"symbolic link", "sym.pcx", [] { std::filesystem::create_symlink("in.pcx", "sym.pcx"); }, true},
+      {"hard link", "hard.pcx", [] { std::filesystem::create_hard_link("in.pcx", "hard.pcx"); }, true},
+      {"a copy", "copy.pcx", [] { std::filesystem::copy_file("in.pcx", "copy.pcx"); }, false},
+  };
+  const std::string input = pcx_with_data(std::string(50, '\1'));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(e.path());
+    write_file("in.pcx", input);
+    c.make();
+    std::vector<std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) before.push_back(e.path().filename());
+    const RunResult r = run({"in.pcx", c.output});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file("in.pcx"), input);
+    if (!c.refused) {
+      EXPECT_EQ(read_file(c.output).size(), 8u + 50);
+      continue;
+    }
+    EXPECT_EQ(r.out, BANNER + "Checking Params...\r\nOutput File \"" + c.output + "\" is the Input File...\r\n\r\n");
+    std::vector<std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string().rfind("run.", 0) != 0) after.push_back(e.path().filename());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);  // no file made beside it
+  }
+}
+
 TEST_F(Morlisk, RefusedHeadersLeaveNoOutput) {
   struct Case {
     const char* what;

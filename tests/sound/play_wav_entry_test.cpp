@@ -325,3 +325,57 @@ TEST_F(PlaybackFixture, EntryClaimedBeyondTheFilePlaysNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pack of one entry whose record, and whose data chunk, claim 50 MB where the file ends
+// after a few thousand samples: those samples play, and the playback ends with them (at
+// 90 us a sample, not the 75 minutes of silence the claim would take).
+TEST_F(PlaybackFixture, ClaimPastTheFileEndPlaysOnlyTheSamplesPresent) {
+  constexpr uint32_t CLAIM = 50'000'000;
+  struct Case {
+    const char* what;
+    uint16_t channels, bits;
+    size_t frames;  // present in the file
+    size_t loose;   // bytes of a frame cut by the file's end
+  };
+  const Case cases[] = {
+      {"8-bit, under a block", 1, 8, 3000, 0},
+      {"8-bit, across a block", 1, 8, 5000, 0},
+      {"16-bit stereo, a frame cut", 2, 16, 2500, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WavSpec w;
+    w.channels = c.channels;
+    w.bits = c.bits;
+    const std::string expected = ramp(c.frames);
+    for (char e : expected)
+      for (int ch = 0; ch < c.channels; ++ch)
+        w.samples += c.bits == 8 ? std::string(1, e) : le16(uint16_t(int16_t((uint8_t(e) - 128) * 256 + 100)));
+    w.samples += std::string(c.loose, '\x7F');
+    std::string wav = wav_bytes(w);
+    const size_t data_size = wav.find("data") + 4;
+    for (int i = 0; i < 4; ++i) wav[data_size + size_t(i)] = char(CLAIM >> (8 * i));
+    audio.clear();
+    load({{"x.wav", ""}});
+    // The directory first, so that nothing but the entry's bytes lies behind it.
+    std::string pack = "PACK";
+    put_int32(pack, 12);
+    put_int32(pack, 64);
+    pack += entry_record("sound/a.wav", 76, int32_t(CLAIM)) + wav;
+    write_file("claim.pak", pack);
+    reset_program_state();
+    ASSERT_EQ(load_pack("claim.pak").status, -1);
+    // Should the playback run on, a key ends it after two seconds.
+    m().schedule(m().now() + 2000 * TICKS_PER_MS, [this](Ticks) { m().type_key(Key{0x01, 0x1B}); });
+    const Ticks start = m().now();
+    play_wav_entry(0);
+    EXPECT_EQ(played(), c.frames);
+    EXPECT_TRUE(same_samples(played_samples(), expected));
+    EXPECT_LT(m().now() - start, 21 * TICKS_PER_MS + c.frames * SAMPLE_11025);
+    EXPECT_TRUE(m().keyboard().empty());  // it ended before the key came
+  }
+}
+
+}  // namespace

@@ -152,6 +152,28 @@ TEST_F(ModelViewerTest, DamagedModelsAreRefusedWithAReason) {
   }
 }
 
+// A header cut by the entry's end: the counts past it are 0, not the next entry's bytes.
+TEST_F(ModelViewerTest, CountsPastTheEndOfTheEntryAreZero) {
+  struct Case {
+    size_t kept;  // bytes of the kite's header in the entry
+    const char* frames;
+    const char* skins;
+    const char* faces;
+  };
+  const std::string kite = kite_model().bytes();
+  for (const Case c : {Case{52, " Number of Frames: 0 ", " Number of Skins: 1 ", "Faces:    0 Number of Vertices:    0"},
+                       Case{64, " Number of Frames: 0 ", " Number of Skins: 1 ", "Faces:    0 Number of Vertices:    4"}}) {
+    SCOPED_TRACE(c.kept);
+    open({{"progs/test.mdl", kite.substr(0, c.kept)}, {"after.txt", std::string(300, '\x01')}});
+    ASSERT_TRUE(view(0, {Q, M, ESC}));
+    EXPECT_NE(screen_row(m, 17).find(c.frames), std::string::npos) << dialog_text(m);
+    EXPECT_NE(screen_row(m, 18).find(c.skins), std::string::npos) << dialog_text(m);
+    EXPECT_NE(screen_row(m, 20).find(c.faces), std::string::npos) << dialog_text(m);
+    const std::string reason = " Refused: the entry's " + std::to_string(c.kept) + " bytes end before its counts say";
+    EXPECT_NE(dialog_text(m).find(reason), std::string::npos) << dialog_text(m);
+  }
+}
+
 // The entry's length says more than the file holds: the data ends where the file does.
 TEST_F(ModelViewerTest, DataBeyondTheEndOfThePackFileIsMissing) {
   TestModel model = kite_model();

@@ -195,6 +195,38 @@ TEST_F(Viewers, OtherTypesShowNothingAndDropWaitingKeys) {
   }
 }
 
+// A viewer shows its entry's bytes only: what its header or the screen calls for beyond
+// them (the next entry, the directory) stays black or blank.
+TEST_F(Viewers, ViewersStopAtTheEndOfTheEntry) {
+  const std::string rows = test_pixels(16 * 8, 3), image = test_pixels(1000, 4);
+  std::string blank_text;
+  for (int i = 0; i < 2000; ++i) blank_text += " \x07";
+  struct Case {
+    const char* name;
+    std::string data;
+    uint8_t mode;
+    std::string shown;  // the graphics frame or the text screen
+  };
+  std::string sixteen_rows(64000, '\0');
+  for (int y = 0; y < 8; ++y) sixteen_rows.replace(size_t(y * 320), 16, rows, size_t(y * 16), 16);
+  const Case cases[] = {
+      {"gfx/a.lmp", lmp_bytes(16, 16, rows), 0x13, sixteen_rows},  // 16 rows, 8 of them in the entry
+      {"a.bin", image, 0x03, image + blank_text.substr(1000)},     // 1000 of the screen's 4000 bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_program_state();
+    open({{c.name, c.data}, {"gfx/next.lmp", std::string(70000, '\x33')}});
+    feeder = SnapshotFeeder{};
+    feeder.keys = {Key{0x39, ' '}};
+    feeder.skip = 1;
+    ASSERT_TRUE(view(0));
+    EXPECT_EQ(last_wait().mode, c.mode);
+    EXPECT_TRUE(same_bytes(c.mode == 0x13 ? last_wait().graphics : last_wait().text, c.shown));
+    dos_close(pack_state.handle);
+  }
+}
+
 TEST_F(Viewers, RealGraphicsFillTheScreenOrAreRefused) {
   const std::string gfx = std::string(ZEB_REALDATA_DIR) + "/librequake/lq1/gfx/";
   const std::string conback = read_file(gfx + "conback.lmp"), colormap = read_file(gfx + "colormap.lmp");
