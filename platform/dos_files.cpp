@@ -247,8 +247,10 @@ int16_t DosFiles::open(const char* path, uint8_t mode) {
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return fail(DOS_ERROR_ACCESS_DENIED);  // a read-only medium among others
   // Deny-write sharing across programs: a host advisory lock, which another program
-  // of the machine's (a second ZEB on the same pack) finds taken.
-  if (sharing == DOS_DENY_WRITE && access != DOS_READ && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  // of the machine's (a second ZEB on the same pack) finds taken. A file system that
+  // keeps no locks opens the file as DOS without SHARE did.
+  if (sharing == DOS_DENY_WRITE && access != DOS_READ && ::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
+      errno == EWOULDBLOCK) {
     ::close(fd);
     return fail(DOS_ERROR_SHARING);
   }
