@@ -21,12 +21,13 @@
 #include "platform/machine.h"
 #include "support/resource_pack.h"
 
-inline void fuzz_enter_scratch_folder() {
+// `parent`: where the folder is made (a target that writes much may want memory).
+inline void fuzz_enter_scratch_folder(const char* parent = "/tmp") {
   static bool done = false;
   if (done) return;
   done = true;
-  char pattern[] = "/tmp/zeb-fuzz-XXXXXX";
-  if (!::mkdtemp(pattern) || ::chdir(pattern) != 0) std::abort();
+  std::string pattern = std::string(parent) + "/zeb-fuzz-XXXXXX";
+  if (!::mkdtemp(pattern.data()) || ::chdir(pattern.c_str()) != 0) std::abort();
 }
 
 inline void fuzz_write_file(const char* name, const uint8_t* data, size_t size) {
@@ -90,8 +91,8 @@ inline void fuzz_open_pack() {
 
 // Runs `body` on a fresh machine installed for the program's calls.
 template <typename Body>
-void fuzz_on_machine(Body body) {
-  Machine machine;
+void fuzz_on_machine(Body body, MachineConfig config = {}) {
+  Machine machine(std::move(config));
   MachineScope scope(machine);
   try {
     body(machine);
