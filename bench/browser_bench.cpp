@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "browser/browse.h"
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/frontends/terminal.h"
 #include "platform/machine.h"
 #include "support/primitives.h"

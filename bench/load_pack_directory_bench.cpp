@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/machine.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/machine.h"
 #include "support/primitives.h"
 #include "tools/model_writer.h"

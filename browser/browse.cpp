@@ -1,11 +1,11 @@
 #include "browser/browse.h"
 
 #include "browser/pack_info.h"
-#include "browser/text_screens.h"
+#include "dialog/text_screens.h"
 #include "editing/editing.h"
 #include "platform/pc.h"
 #include "support/primitives.h"
-#include "viewers/view_entry.h"
+#include "browser/view_entry.h"
 
 namespace {
 

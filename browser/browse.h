@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 
 constexpr uint16_t LIST_ROWS = 10;
 constexpr uint16_t LIST_FIRST_ROW = 6;       // screen row of list row 0, 1-based

@@ -1,8 +1,9 @@
 #include <cstring>
 
-#include "browser/pack_state.h"
 #include "browser/zeb_main.h"
+#include "pack/pack_state.h"
 #include "platform/pc.h"
+#include "support/primitives.h"
 #include "support/resource_pack.h"
 
 int16_t check_arguments(int argc, char** argv) {

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "browser/zeb_main.h"
 #include "platform/pc.h"
 #include "support/resource_pack.h"

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 
 void show_pack_info();  // until a key is pressed
-// How many of the used entries have type `code`.
-uint16_t count_entries_of_type(EntryType code);

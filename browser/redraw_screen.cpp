@@ -1,5 +1,5 @@
 #include "browser/browse.h"
-#include "browser/text_screens.h"
+#include "dialog/text_screens.h"
 #include "support/primitives.h"
 
 void redraw_screen(uint16_t top, uint16_t cursor_row) {

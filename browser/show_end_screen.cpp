@@ -1,7 +1,7 @@
 #include "browser/show_end_screen.h"
 
-#include "browser/pack_state.h"
-#include "browser/text_screens.h"
+#include "pack/pack_state.h"
+#include "dialog/text_screens.h"
 #include "platform/pc.h"
 #include "support/primitives.h"
 #include "support/resource_pack.h"

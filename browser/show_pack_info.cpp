@@ -1,5 +1,5 @@
 #include "browser/pack_info.h"
-#include "browser/text_screens.h"
+#include "dialog/text_screens.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"
 

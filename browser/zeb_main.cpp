@@ -4,7 +4,7 @@
 #include <string>
 
 #include "browser/browse.h"
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "browser/show_end_screen.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "browser/pack_state.h"
-#include "browser/text_screens.h"
+#include "pack/pack_state.h"
+#include "dialog/text_screens.h"
 #include "editing/editing.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"
 #include "support/resource_pack.h"
-#include "viewers/pcx.h"
-#include "viewers/view_entry.h"
+#include "formats/pcx.h"
+#include "support/primitives.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "editing/editing.h"
 #include "platform/pc.h"
 

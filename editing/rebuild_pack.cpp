@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "browser/pack_state.h"
-#include "browser/text_screens.h"
+#include "pack/pack_state.h"
+#include "dialog/text_screens.h"
 #include "editing/editing.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"

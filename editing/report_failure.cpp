@@ -1,4 +1,4 @@
-#include "browser/text_screens.h"
+#include "dialog/text_screens.h"
 #include "editing/editing.h"
 #include "platform/pc.h"
 

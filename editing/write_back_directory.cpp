@@ -1,4 +1,4 @@
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "editing/editing.h"
 #include "platform/pc.h"
 

@@ -1,6 +1,6 @@
 // The LMP-to-PCX export: any bytes loaded as a pack, and its first LMP graphics
 // exported to out.pcx (the name typed, a refusal dismissed by a key).
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "editing/export_lmp_as_pcx.h"
 #include "fuzz/fuzz_machine.h"
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"

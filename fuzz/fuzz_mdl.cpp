@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "fuzz/fuzz_machine.h"
 #include "platform/frontend.h"
-#include "viewers/view_entry.h"
+#include "browser/view_entry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // list at every page and the information screen from what was loaded.
 #include "browser/browse.h"
 #include "browser/pack_info.h"
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "fuzz/fuzz_machine.h"
 #include "platform/pc.h"
 

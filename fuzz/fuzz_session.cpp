@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "browser/zeb_main.h"
 #include "fuzz/fuzz_machine.h"
 #include "fuzz/session_keys.h"

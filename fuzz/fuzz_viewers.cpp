@@ -1,8 +1,8 @@
 // The LMP and text-image viewers: any bytes loaded as a pack, and its first LMP
 // graphics and text images viewed (each dismissed by a key).
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "fuzz/fuzz_machine.h"
-#include "viewers/view_entry.h"
+#include "browser/view_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_enter_scratch_folder();

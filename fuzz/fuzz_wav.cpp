@@ -2,7 +2,7 @@
 // play_wav_entry through the machine's Sound Blaster, DMA controller and PIC.
 #include <string>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "fuzz/fuzz_machine.h"
 #include "platform/pc.h"
 #include "sound/play_wav_entry.h"

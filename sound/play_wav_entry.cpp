@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/pc.h"
 #include "sound/sound_config.h"
 #include "sound/sound_engine.h"

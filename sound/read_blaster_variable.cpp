@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "browser/pack_state.h"
 #include "platform/pc.h"
 #include "sound/setup_sound.h"
 #include "sound/sound_config.h"
+#include "support/primitives.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sound/setup_sound.h"
 
-#include "browser/text_screens.h"
+#include "dialog/text_screens.h"
 #include "platform/pc.h"
 #include "sound/sound_config.h"
 #include "sound/sound_engine.h"

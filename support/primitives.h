@@ -22,3 +22,7 @@ void fill_bytes(FarPtr destination, uint8_t value, uint16_t count);
 void hide_cursor();
 void show_cursor();
 void set_palette(const uint8_t* palette);  // 768 bytes of 6-bit red, green, blue
+// Reads and drops every keystroke already waiting, both bytes of an extended key.
+void drain_keyboard();
+// 'a'-'z' as 'A'-'Z'; every other byte as it is.
+uint8_t upcase_letter(uint8_t c);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tools/tool_io.h"
-#include "viewers/pcx.h"
+#include "formats/pcx.h"
 
 namespace {
 

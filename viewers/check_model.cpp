@@ -2,7 +2,7 @@
 // is bounded here, so the views that follow may size their buffers and seek by them.
 #include <cstring>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/pc.h"
 #include "support/entry_bytes_in_file.h"
 #include "viewers/mdl.h"

@@ -2,7 +2,7 @@
 // again from the pack at every change of frame.
 #include <cmath>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "support/primitives.h"
 #include "viewers/model_view.h"
 

@@ -3,7 +3,7 @@
 #include "platform/pc.h"
 #include "support/primitives.h"
 #include "viewers/pcx.h"
-#include "viewers/view_entry.h"
+#include "support/primitives.h"
 #include "viewers/wave.h"
 
 void show_logo() {

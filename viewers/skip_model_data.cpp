@@ -1,5 +1,5 @@
 // Stepping over a checked model's skins and frames by their real sizes.
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/pc.h"
 #include "viewers/mdl.h"
 

@@ -1,9 +1,9 @@
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/pc.h"
 #include "support/entry_bytes_in_file.h"
 #include "support/primitives.h"
 #include "support/resource_pack.h"
-#include "viewers/view_entry.h"
+#include "viewers/viewers.h"
 
 namespace {
 

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "browser/pack_state.h"
-#include "browser/text_screens.h"
+#include "pack/pack_state.h"
+#include "dialog/text_screens.h"
 #include "platform/pc.h"
 #include "support/entry_bytes_in_file.h"
+#include "support/primitives.h"
 
 namespace {
 

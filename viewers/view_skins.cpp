@@ -1,4 +1,4 @@
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/pc.h"
 #include "support/primitives.h"
 #include "support/resource_pack.h"

@@ -1,8 +1,8 @@
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/pc.h"
 #include "support/entry_bytes_in_file.h"
 #include "support/primitives.h"
-#include "viewers/view_entry.h"
+#include "viewers/viewers.h"
 
 void view_text_image(uint16_t index) {
   set_text_mode();

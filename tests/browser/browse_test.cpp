@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "browser/browse.h"
-#include "browser/text_screens.h"
+#include "dialog/text_screens.h"
 #include "platform/key_codes.h"
 #include "support/primitives.h"
 #include "tests/browser/screen_fixture.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/primitives.h"
 #include "tests/browser/pack_fixture.h"
 
 namespace {

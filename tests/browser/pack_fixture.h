@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/machine.h"
 #include "support/resource_pack.h"
 #include "tests/platform/test_support.h"

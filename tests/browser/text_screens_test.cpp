@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "browser/show_end_screen.h"
-#include "browser/text_screens.h"
+#include "dialog/text_screens.h"
 #include "platform/key_codes.h"
 #include "support/primitives.h"
 #include "tests/browser/screen_fixture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "editing/editing.h"
 #include "platform/frontends/headless.h"
 #include "platform/machine.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "editing/editing.h"
 
 namespace {

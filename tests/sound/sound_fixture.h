@@ -87,7 +87,7 @@ inline Key char_key(char c) { return Key{0, uint8_t(c)}; }
 
 #include <filesystem>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "sound/play_wav_entry.h"
 #include "tests/browser/pack_fixture.h"
 

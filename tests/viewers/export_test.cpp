@@ -3,7 +3,7 @@
 // palette it refuses with a message in the dialog instead of writing a file.
 #include <gtest/gtest.h>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "editing/export_lmp_as_pcx.h"
 #include "platform/machine.h"
 #include "platform/frontends/screen_dump.h"

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/machine.h"
 #include "tests/browser/pack_fixture.h"
 #include "tests/viewers/picture_fixture.h"
 #include "viewers/mdl.h"
-#include "viewers/view_entry.h"
+#include "browser/view_entry.h"
 
 inline void put_float(std::string& out, float f) {
   uint32_t bits;

@@ -3,12 +3,12 @@
 // that are turned away.
 #include <gtest/gtest.h>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/machine.h"
 #include "support/resource_pack.h"
 #include "tests/browser/pack_fixture.h"
 #include "tests/viewers/picture_fixture.h"
-#include "viewers/view_entry.h"
+#include "browser/view_entry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/pc.h"
 
 // Writing a directory that lies among the data would overwrite entries; the callers

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/pc.h"
 
 // The full form is taken now: extract-all changes the current directory, below which

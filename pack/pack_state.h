@@ -76,7 +76,8 @@ void classify_entries();
 int16_t directory_at_end();  // 1 when the directory lies behind every entry's data
 void write_directory();      // only when the directory is at the end
 int32_t pack_true_size();    // header + directory + the entries' data
-uint8_t upcase_letter(uint8_t c);
+// How many of the used entries have type `code`.
+uint16_t count_entries_of_type(EntryType code);
 // The length of an entry's name, never more than its 56-byte field.
 uint16_t entry_name_length(const PackEntry& entry);
 

@@ -1,4 +1,4 @@
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/pc.h"
 
 // A pack that cannot be opened for writing (no write permission, a read-only medium,

@@ -1,4 +1,4 @@
-#include "browser/pack_info.h"
+#include "pack/pack_state.h"
 
 uint16_t count_entries_of_type(EntryType code) {
   uint16_t n = 0;

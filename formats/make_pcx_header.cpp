@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "viewers/pcx.h"
+#include "formats/pcx.h"
 
 PcxHeader make_pcx_header(uint16_t width, uint16_t height) {
   PcxHeader h;

@@ -1,4 +1,4 @@
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 
 // 32-bit arithmetic that wraps like the original's, without signed overflow.
 int32_t pack_true_size() {

@@ -1,6 +1,7 @@
-#include "browser/pack_state.h"
-#include "browser/text_screens.h"
+#include "dialog/text_screens.h"
+#include "pack/pack_state.h"
 #include "platform/pc.h"
+#include "support/primitives.h"
 
 uint8_t wait_yes_no() {
   for (;;) {

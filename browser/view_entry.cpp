@@ -1,6 +1,8 @@
-#include "viewers/view_entry.h"
+#include "browser/view_entry.h"
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
+#include "support/primitives.h"
+#include "viewers/viewers.h"
 #include "sound/play_wav_entry.h"
 #include "viewers/view_mdl.h"
 

@@ -1,4 +1,4 @@
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 
 // A name that fills its field has no terminator; its length is then the field's.
 uint16_t entry_name_length(const PackEntry& entry) {

@@ -1,4 +1,4 @@
-#include "browser/text_screens.h"
+#include "dialog/text_screens.h"
 #include "platform/pc.h"
 #include "support/resource_pack.h"
 

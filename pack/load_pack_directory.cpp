@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 #include "platform/pc.h"
 
 int read_pack_directory() {

@@ -1,4 +1,4 @@
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
 
 // Compares with the entries' start positions: for a directory that does not overlap
 // entry data this is the same as lying behind all of it. An empty entry that starts

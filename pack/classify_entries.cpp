@@ -1,6 +1,7 @@
 #include <cstring>
 
-#include "browser/pack_state.h"
+#include "pack/pack_state.h"
+#include "support/primitives.h"
 
 namespace {
 

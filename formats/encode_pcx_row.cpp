@@ -1,4 +1,4 @@
-#include "viewers/pcx.h"
+#include "formats/pcx.h"
 
 uint16_t encode_pcx_row(const uint8_t* row, uint16_t width, uint8_t* out) {
   uint16_t o = 0;
