@@ -107,7 +107,7 @@ void turn(benchmark::State& state, const std::string& model) {
     return;
   }
   for (auto _ : state) benchmark::DoNotOptimize(model_view_key(RIGHT));
-  state.counters["triangles"] = model_view.header.num_tris;
+  state.counters["triangles"] = double(model_view.header.num_tris);
 }
 
 void frame_change(benchmark::State& state, const std::string& model) {

@@ -1,29 +1,11 @@
-// The open pack: the PAK file format (header and directory records) and the one
-// static model of the pack that every operation reads and changes in place.
+// The open pack: the one static model of the pack that every operation reads and
+// changes in place, over the format's records (formats/pak.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// At file offset 0: "PACK", then where the directory lies and how long it is.
-struct PackHeader {
-  char magic[4];
-  int32_t dir_offset;
-  int32_t dir_length;  // 64 bytes per entry
-};
-static_assert(sizeof(PackHeader) == 12);
-static_assert(offsetof(PackHeader, dir_offset) == 4 && offsetof(PackHeader, dir_length) == 8);
-
-constexpr uint16_t ENTRY_NAME_BYTES = 56;
-
-// One directory record; the name is NUL-padded, but a full field has no terminator.
-struct PackEntry {
-  char name[ENTRY_NAME_BYTES];
-  int32_t file_pos;
-  int32_t file_len;
-};
-static_assert(sizeof(PackEntry) == 64);
-static_assert(offsetof(PackEntry, file_pos) == 56 && offsetof(PackEntry, file_len) == 60);
+#include "formats/pak.h"
 
 constexpr uint16_t MAX_ENTRIES = 500;
 

@@ -38,7 +38,7 @@ void check_data_ranges(LintPack& pack) {
     }
     const uint64_t start = uint64_t(e.file_pos), end = start + uint64_t(e.file_len);
     if (e.file_len == 0) continue;
-    const bool on_header = overlaps(start, end, 0, sizeof(PackHeaderRecord));
+    const bool on_header = overlaps(start, end, 0, sizeof(PackHeader));
     const bool on_directory = overlaps(start, end, dir_start, dir_end);
     if (on_header || on_directory)
       add_problem(pack, "entry-overlaps-header-or-directory", Severity::error, int64_t(i),

@@ -31,7 +31,7 @@ void check_dead_space(LintPack& pack) {
   const uint64_t size = source.size;
   std::vector<Span> covered;
   covered.reserve(pack.entries.size() + 2);
-  covered.push_back({0, std::min<uint64_t>(size, sizeof(PackHeaderRecord))});
+  covered.push_back({0, std::min<uint64_t>(size, sizeof(PackHeader))});
   covered.push_back({uint64_t(pack.dir_offset), uint64_t(pack.dir_offset) + uint64_t(pack.dir_length)});
   // An entry that runs past the end still owns what lies inside the file.
   for (const LintEntry& e : pack.entries)

@@ -34,7 +34,7 @@ void check_lmp(LintPack& pack, size_t index) {
                         " engines read from it");
       return;
     }
-  LmpHeaderRecord header{};
+  LmpHeader header{};
   if (length < sizeof header) {
     add_problem(pack, "lmp-size", Severity::error, int64_t(index),
                 "the entry has " + bytes_text(length) + ", fewer than the 8 of a picture's width and height");

@@ -68,7 +68,7 @@ void header_problem(LintPack& pack, size_t index, const std::string& message) {
 void check_mdl(LintPack& pack, size_t index) {
   const LintEntry& entry = pack.entries[index];
   const uint64_t length = uint64_t(entry.file_len);
-  MdlHeaderRecord h{};
+  MdlHeader h{};
   if (length < sizeof h) {
     header_problem(pack, index, "the entry has " + bytes_text(length) + ", fewer than a model's 84-byte header");
     return;
@@ -134,7 +134,7 @@ void check_mdl(LintPack& pack, size_t index) {
   }
   uint64_t poses = 0;
   if (ok && broken.empty()) {
-    const uint64_t triangles_at = plus(walk.at, times(uint64_t(verts), MDL_ST_VERT_BYTES));
+    const uint64_t triangles_at = plus(walk.at, times(uint64_t(verts), MDL_TEXCOORD_BYTES));
     walk.at = plus(triangles_at, times(uint64_t(tris), MDL_TRIANGLE_BYTES));
     if (walk.at > length) {
       walk.short_of_data = true;
@@ -142,7 +142,7 @@ void check_mdl(LintPack& pack, size_t index) {
     }
     // Every triangle's corners must be vertices of the model: the engine indexes its
     // vertex arrays with them unchecked.
-    MdlTriangleRecord chunk[128];
+    MdlTriangle chunk[128];
     for (uint64_t t = 0; ok && broken.empty() && t < uint64_t(tris);) {
       const size_t take = size_t(uint64_t(tris) - t < 128 ? uint64_t(tris) - t : 128);
       ok = walk.read(triangles_at + t * MDL_TRIANGLE_BYTES, chunk, take * sizeof chunk[0]);

@@ -23,7 +23,7 @@ void check_name(LintPack& pack, size_t index) {
     add_problem(pack, "name-empty", Severity::error, at, "the entry has no name: no engine can ask for its data");
     return;
   }
-  if (entry.name_length == PACK_NAME_BYTES) {
+  if (entry.name_length == ENTRY_NAME_BYTES) {
     add_problem(pack, "name-unterminated", Severity::error, at,
                 "the name fills all 56 bytes of its field with no terminator: the original engine copies on into the "
                 "entry's offset and length bytes, so the name it files is not this one");

@@ -13,7 +13,7 @@ constexpr uint64_t LARGEST_OFFSET = 0x7fffffff;  // offsets and lengths are sign
 
 bool check_pack_header(LintPack& pack) {
   PakSource& source = *pack.source;
-  PackHeaderRecord header{};
+  PackHeader header{};
   const size_t have = size_t(std::min<uint64_t>(source.size, sizeof header));
   if (!read_source(source, 0, &header, have)) return false;
   if (have == 0 || std::memcmp(header.magic, "PACK", std::min<size_t>(have, 4)) != 0) {
@@ -36,7 +36,7 @@ bool check_pack_header(LintPack& pack) {
   pack.dir_offset = header.dir_offset.get();
   pack.dir_length = header.dir_length.get();
   const int64_t offset = pack.dir_offset, length = pack.dir_length;
-  if (length >= 0 && length % int64_t(sizeof(PackEntryRecord)) != 0) {
+  if (length >= 0 && length % int64_t(sizeof(PackEntry)) != 0) {
     add_problem(pack, "directory-length-not-multiple", Severity::error, NO_ENTRY,
                 "the directory's length " + std::to_string(length) +
                     " is not a multiple of 64: darkplaces refuses the pack, the original engine ignores the last " +
@@ -60,7 +60,7 @@ bool check_pack_header(LintPack& pack) {
     return false;
   }
 
-  const uint64_t count = uint64_t(length) / sizeof(PackEntryRecord);
+  const uint64_t count = uint64_t(length) / sizeof(PackEntry);
   if (count > ENGINE_MAX_ENTRIES) {
     add_problem(pack, "too-many-entries", Severity::error, NO_ENTRY,
                 count_text(count) + " entries: the original engine, and engines that keep its limit, stop with \"has " +

@@ -6,7 +6,7 @@
 
 void check_spr(LintPack& pack, size_t index) {
   const LintEntry& entry = pack.entries[index];
-  SprHeaderRecord h{};
+  SprHeader h{};
   if (uint64_t(entry.file_len) < sizeof h) {
     add_problem(pack, "spr-header", Severity::error, int64_t(index),
                 "the entry has " + bytes_text(uint64_t(entry.file_len)) + ", fewer than a sprite's 36-byte header");

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr size_t MAX_CHUNKS = 4096;  // a walk over more is given up
-
 std::string chunk_name(const char id[4]) { return "\"" + printable_bytes(std::string(id, 4)) + "\""; }
 
 struct ChunkAt {
@@ -25,14 +23,14 @@ void check_wav(LintPack& pack, size_t index) {
   PakSource& source = *pack.source;
   const uint64_t base = uint64_t(entry.file_pos), length = uint64_t(entry.file_len);
   const int64_t at_entry = int64_t(index);
-  RiffHeaderRecord riff{};
+  RiffHeader riff{};
   if (length < sizeof riff) {
     add_problem(pack, "wav-header", Severity::error, at_entry,
                 "the entry has " + bytes_text(length) + ", too few for a RIFF/WAVE header");
     return;
   }
   if (!read_source(source, base, &riff, sizeof riff)) return;
-  if (std::memcmp(riff.riff, "RIFF", 4) != 0 || std::memcmp(riff.wave, "WAVE", 4) != 0) {
+  if (!wav_is_riff_wave(riff)) {
     add_problem(pack, "wav-header", Severity::error, at_entry,
                 "the entry does not begin with a RIFF/WAVE header: engines print \"Missing RIFF/WAVE chunks\" and "
                 "play nothing");
@@ -40,13 +38,13 @@ void check_wav(LintPack& pack, size_t index) {
   }
 
   ChunkAt fmt, data;
-  uint64_t at = sizeof riff;
+  uint64_t at = WAV_FIRST_CHUNK;
   size_t chunks = 0;
   bool overrun = false;
-  RiffChunkRecord bad{};
+  RiffChunk bad{};
   uint64_t bad_at = 0, bad_end = 0;
-  while (at + sizeof(RiffChunkRecord) <= length && chunks < MAX_CHUNKS) {
-    RiffChunkRecord chunk{};
+  while (at + sizeof(RiffChunk) <= length && chunks < WAV_MOST_CHUNKS) {
+    RiffChunk chunk{};
     if (!read_source(source, base + at, &chunk, sizeof chunk)) return;
     ++chunks;
     const uint64_t size = chunk.size.get_unsigned();
@@ -58,9 +56,9 @@ void check_wav(LintPack& pack, size_t index) {
       bad_end = end;
       break;
     }
-    if (!fmt.found && std::memcmp(chunk.id, "fmt ", 4) == 0) fmt = {true, at, size};
-    if (!data.found && std::memcmp(chunk.id, "data", 4) == 0) data = {true, at, size};
-    at = end + (size & 1);
+    if (!fmt.found && wav_chunk_is(chunk, "fmt ")) fmt = {true, at, size};
+    if (!data.found && wav_chunk_is(chunk, "data")) data = {true, at, size};
+    at = wav_next_chunk(at, chunk);
   }
 
   if (overrun) {
@@ -92,24 +90,24 @@ void check_wav(LintPack& pack, size_t index) {
                                 : !fmt.found              ? "no \"fmt \" chunk"
                                                           : "no \"data\" chunk";
     add_problem(pack, "wav-header", Severity::error, at_entry,
-                "the sound has " + missing + (chunks >= MAX_CHUNKS ? " in its first 4096 chunks" : "") +
+                "the sound has " + missing + (chunks >= WAV_MOST_CHUNKS ? " in its first " + std::to_string(WAV_MOST_CHUNKS) + " chunks" : "") +
                     ": engines print \"Missing " + (!fmt.found ? "fmt" : "data") + " chunk\" and play nothing");
     return;
   }
-  if (fmt.size < sizeof(WavFormatRecord)) {
+  if (fmt.size < sizeof(WavFormat)) {
     add_problem(pack, "wav-header", Severity::error, at_entry,
                 "the \"fmt \" chunk has " + std::to_string(fmt.size) +
                     " bytes, fewer than the 16 of a PCM format: engines read the rest from the next chunk");
     return;
   }
 
-  WavFormatRecord format{};
-  if (!read_source(source, base + fmt.at + sizeof(RiffChunkRecord), &format, sizeof format)) return;
+  WavFormat format{};
+  if (!read_source(source, base + fmt.at + sizeof(RiffChunk), &format, sizeof format)) return;
   std::string wrong;
   const auto also = [&](const std::string& what) { wrong += (wrong.empty() ? "" : "; ") + what; };
   const int tag = uint16_t(format.format_tag.get()), channels = uint16_t(format.channels.get());
   const int bits = uint16_t(format.bits_per_sample.get());
-  const uint32_t rate = format.sample_rate.get_unsigned();
+  const uint32_t rate = uint32_t(format.rate);
   if (tag != 1) also("format " + std::to_string(tag) + " is not PCM (1): engines print \"Microsoft PCM format only\"");
   if (channels != 1)
     also(std::to_string(channels) + " channels: the original engine loads only mono sounds (\"is a stereo sample\")");

@@ -74,7 +74,7 @@ bool read_source(PakSource& source, uint64_t at, void* into, size_t n);
 
 // One directory record as PAKLINT keeps it.
 struct LintEntry {
-  uint8_t name[PACK_NAME_BYTES];
+  uint8_t name[ENTRY_NAME_BYTES];
   uint16_t name_length;  // up to the first NUL, or 56 when the field has none
   int32_t file_pos;
   int32_t file_len;

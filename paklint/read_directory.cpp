@@ -5,7 +5,7 @@
 #include "paklint/paklint.h"
 
 bool read_directory(LintPack& pack, uint64_t max_entries) {
-  const uint64_t declared = uint64_t(pack.dir_length) / sizeof(PackEntryRecord);
+  const uint64_t declared = uint64_t(pack.dir_length) / sizeof(PackEntry);
   const uint64_t count = declared < max_entries ? declared : max_entries;
   if (count < declared) {
     const std::string note = "only the first " + count_text(count) + " of the " + count_text(declared) + " entries are checked";
@@ -17,15 +17,15 @@ bool read_directory(LintPack& pack, uint64_t max_entries) {
       }
     if (!noted) add_problem(pack, "too-many-entries", Severity::error, NO_ENTRY, note);
   }
-  std::vector<PackEntryRecord> records(static_cast<size_t>(count));
-  if (!read_source(*pack.source, uint64_t(pack.dir_offset), records.data(), records.size() * sizeof(PackEntryRecord)))
+  std::vector<PackEntry> records(static_cast<size_t>(count));
+  if (!read_source(*pack.source, uint64_t(pack.dir_offset), records.data(), records.size() * sizeof(PackEntry)))
     return false;
   pack.entries.resize(records.size());
   for (size_t i = 0; i < records.size(); ++i) {
     LintEntry& e = pack.entries[i];
-    std::memcpy(e.name, records[i].name, PACK_NAME_BYTES);
-    const void* nul = std::memchr(e.name, 0, PACK_NAME_BYTES);
-    e.name_length = uint16_t(nul ? static_cast<const uint8_t*>(nul) - e.name : PACK_NAME_BYTES);
+    std::memcpy(e.name, records[i].name, ENTRY_NAME_BYTES);
+    const void* nul = std::memchr(e.name, 0, ENTRY_NAME_BYTES);
+    e.name_length = uint16_t(nul ? static_cast<const uint8_t*>(nul) - e.name : ENTRY_NAME_BYTES);
     e.file_pos = records[i].file_pos.get();
     e.file_len = records[i].file_len.get();
     e.in_file = e.file_pos >= 0 && e.file_len >= 0 && uint64_t(e.file_pos) + uint64_t(e.file_len) <= pack.source->size;

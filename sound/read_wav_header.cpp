@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -20,29 +21,29 @@ uint16_t read_wav_header(int16_t handle, int32_t entry_pos, int32_t entry_len, W
   if (length < sizeof(RiffHeader)) return 0;
   RiffHeader riff;
   if (!read_at(handle, entry_pos, &riff, sizeof riff)) return 0;
-  if (std::memcmp(riff.riff, "RIFF", 4) != 0 || std::memcmp(riff.wave, "WAVE", 4) != 0) return 0;
+  if (!wav_is_riff_wave(riff)) return 0;
 
   WavFormat format{};
   bool have_format = false, have_data = false;
   uint32_t data_offset = 0, data_bytes = 0;
-  uint32_t offset = sizeof(RiffHeader);
-  for (uint16_t n = 0; n < WAV_MAX_CHUNKS && offset + sizeof(ChunkHeader) <= length; ++n) {
-    ChunkHeader chunk;
+  uint32_t offset = WAV_FIRST_CHUNK;
+  for (uint32_t n = 0; n < WAV_MOST_CHUNKS && offset + sizeof(RiffChunk) <= length; ++n) {
+    RiffChunk chunk;
     if (!read_at(handle, entry_pos + int32_t(offset), &chunk, sizeof chunk)) return 0;
     const uint32_t body = offset + uint32_t(sizeof chunk);
-    if (std::memcmp(chunk.id, "fmt ", 4) == 0 && !have_format) {
+    if (wav_chunk_is(chunk, "fmt ") && !have_format) {
       if (chunk.size < sizeof(WavFormat) || body + sizeof(WavFormat) > length) return 0;
       if (!read_at(handle, entry_pos + int32_t(body), &format, sizeof format)) return 0;
       have_format = true;
-    } else if (std::memcmp(chunk.id, "data", 4) == 0 && !have_data) {
+    } else if (wav_chunk_is(chunk, "data") && !have_data) {
       // Exactly the chunk's samples, never past the entry: trailing chunks (ID3,
       // LIST) and the bytes of the next entry are no sound.
       data_offset = body;
-      data_bytes = chunk.size < length - body ? chunk.size : length - body;
+      data_bytes = std::min<uint32_t>(chunk.size, length - body);
       have_data = true;
     }
     if (have_format && have_data) break;
-    const uint64_t next = uint64_t(body) + chunk.size + (chunk.size & 1);
+    const uint64_t next = wav_next_chunk(offset, chunk);
     if (next > length) break;
     offset = uint32_t(next);
   }

@@ -74,7 +74,7 @@ MdlRefusal check_model(uint16_t index, const MdlHeader& h) {
   }
   w.at += int64_t(h.num_tris) * int64_t(sizeof(MdlTriangle));
 
-  const int64_t simple_frame = MDL_FRAME_HEAD + 4 * int64_t(h.num_verts);
+  const int64_t simple_frame = int64_t(MDL_FRAME_HEAD_BYTES) + MDL_VERTEX_BYTES * int64_t(h.num_verts);
   for (int32_t i = 0; i < h.num_frames; ++i) {
     int32_t type = 0;
     if (!read_word(w, type)) return ends();

@@ -1,64 +1,15 @@
-// The MDL model ("IDPO", version 6): its fixed-layout records, the limits of the viewer,
-// and the walk over a model's variable parts (skins, frames) shared by the check that
-// refuses a damaged model and the views that read a checked one.
+// The MDL model in the viewer: the viewer's limits, and the walk over a model's variable
+// parts (skins, frames) shared by the check that refuses a damaged model and the views
+// that read a checked one. The records are the format's (formats/mdl.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// At entry offset 0. All integers little-endian, floats 32-bit IEEE singles; the field
-// widths are the file's, so the record can be read straight from it.
-struct MdlHeader {
-  char ident[4];  // "IDPO"
-  int32_t version;  // 6
-  float scale[3];   // packed coordinate c on axis a means c x scale[a] + origin[a]
-  float origin[3];
-  float radius;           // not used
-  float eye_position[3];  // not used
-  int32_t num_skins;
-  int32_t skin_width;
-  int32_t skin_height;
-  int32_t num_verts;
-  int32_t num_tris;
-  int32_t num_frames;
-  int32_t sync_type;  // not used
-  int32_t flags;      // not used
-  float size;         // not used, and not read
-};
-static_assert(sizeof(MdlHeader) == 84);
-static_assert(offsetof(MdlHeader, scale) == 8 && offsetof(MdlHeader, origin) == 20);
-static_assert(offsetof(MdlHeader, num_skins) == 48 && offsetof(MdlHeader, num_frames) == 68);
-static_assert(offsetof(MdlHeader, size) == 80);
+#include "formats/mdl.h"
 
 // The viewer reads the header up to the flags; the last field is never used.
 constexpr uint16_t MDL_HEADER_READ = 82;
-constexpr int32_t MDL_DATA_START = 84;
-constexpr int32_t MDL_VERSION = 6;
-
-// One per vertex, after the skins.
-struct MdlTexCoord {
-  int32_t on_seam;  // non-zero: on the seam between the skin's front and back halves
-  int32_t s;        // skin column
-  int32_t t;        // skin row
-};
-static_assert(sizeof(MdlTexCoord) == 12);
-
-// One per triangle, after the texture coordinates.
-struct MdlTriangle {
-  int32_t faces_front;  // 0: the triangle takes its seam vertices from the back half
-  int32_t vertex[3];
-};
-static_assert(sizeof(MdlTriangle) == 16);
-
-// A packed vertex (and a bounding-box corner): three coordinate bytes, a normal index.
-struct MdlVertex {
-  uint8_t v[3];
-  uint8_t normal;  // read, never used: there is no lighting
-};
-static_assert(sizeof(MdlVertex) == 4);
-
-// A simple frame after its type word: bounding box, name, then num_verts MdlVertex.
-constexpr int32_t MDL_FRAME_HEAD = 4 + 4 + 16;
 
 // The buffers are sized and read with 16-bit byte counts: num_verts x 12 and
 // num_tris x 16 must fit.

@@ -79,7 +79,7 @@ void render_model(int16_t rot_x, int16_t rot_y, int16_t rot_z, const ViewVertex*
   rotate(view_vertices, verts, rot_x, rot_y, rot_z);
 
   for (int16_t i = 0; i < tris; ++i) {
-    const int32_t* v = triangles[i].vertex;
+    const LeInt32* v = triangles[i].vertex;
     // check_model refuses a model with an index outside the vertices; here such a
     // triangle would only get no key of meaning.
     float sum = 0;

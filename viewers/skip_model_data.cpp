@@ -31,7 +31,7 @@ void skip_to_first_picture(int16_t handle) {
 }
 
 void skip_frame(int16_t handle, const MdlHeader& h) {
-  const int32_t simple_frame = MDL_FRAME_HEAD + h.num_verts * 4;
+  const int32_t simple_frame = int32_t(MDL_FRAME_HEAD_BYTES) + h.num_verts * int32_t(MDL_VERTEX_BYTES);
   int32_t type = 0;
   dos_read(handle, &type, 4);
   if (type == 0) {
