@@ -21,9 +21,9 @@ namespace {
 class Paklint : public testing::Test {
  protected:
   void SetUp() override {
-    write_file("clean.pak", pak::pack(pak::clean_entries()));
-    write_file("warn.pak", pak::pack({{"Gfx/A.cfg", "1"}}));
-    write_file("error.pak", pak::pack({{"a.cfg", "1"}, {"a.cfg", "2"}}));
+    write_file("clean.pak", pack_bytes(pak::clean_entries()));
+    write_file("warn.pak", pack_bytes({{"Gfx/A.cfg", "1"}}));
+    write_file("error.pak", pack_bytes({{"a.cfg", "1"}, {"a.cfg", "2"}}));
   }
   RunResult run(const std::vector<std::string>& args) { return run_binary(PAKLINT_BINARY, args); }
   TempDir dir;
@@ -79,7 +79,7 @@ TEST_F(Paklint, HelpVersionAndWrongCommandLines) {
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.err, "paklint: unknown option --colour (see --help)\n");
   // After --, names that look like options are packs.
-  write_file("--json", pak::pack({}));
+  write_file("--json", pack_bytes({}));
   r = run({"--", "--json"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "--json: 0 entries, no problems\n");
@@ -156,7 +156,7 @@ TEST_F(Paklint, PacksAreNeverChanged) {
 // far end is read correctly.
 TEST_F(Paklint, APackOverTwoGibibytes) {
   const uint64_t size = (uint64_t(1) << 31) + 4096;
-  std::string small = pak::raw_pack("0123456789", {pak::record("a.cfg", 12, 10), pak::record("far.wav", 0x7ffff000, 4000)});
+  std::string small = raw_pack("0123456789", {pack_record("a.cfg", 12, 10), pack_record("far.wav", 0x7ffff000, 4000)});
   write_file("big.pak", small);
   std::error_code ec;
   fs::resize_file("big.pak", size, ec);

@@ -16,15 +16,15 @@ PackReport lint(const std::string& bytes, const std::string& path) {
 
 // Two errors and three warnings, one of them on a name with an escape sequence in it.
 std::string troubled_pack() {
-  return pak::pack({{"Gfx/A.cfg", "1"}, {"a\x1b[0m.cfg", "2"}, {"gfx/a.lmp", pak::lmp(2, 2).substr(0, 9)},
-                    {"gfx/b.lmp", pak::lmp(1, 1, 2)}}) +
+  return pack_bytes({{"Gfx/A.cfg", "1"}, {"a\x1b[0m.cfg", "2"}, {"gfx/a.lmp", pak::lmp(2, 2).substr(0, 9)},
+                     {"gfx/b.lmp", pak::lmp(1, 1, 2)}}) +
          "pad";
 }
 
 TEST(PaklintText, ACleanPackIsOneLine) {
-  const std::string bytes = pak::pack(pak::clean_entries());
+  const std::string bytes = pack_bytes(pak::clean_entries());
   EXPECT_EQ(report_text({lint(bytes, "id1/pak0.pak")}, false), "id1/pak0.pak: 14 entries, no problems\n");
-  EXPECT_EQ(report_text({lint(pak::pack({{"a.cfg", ""}}), "one.pak")}, false), "one.pak: 1 entry, no problems\n");
+  EXPECT_EQ(report_text({lint(pack_bytes({{"a.cfg", ""}}), "one.pak")}, false), "one.pak: 1 entry, no problems\n");
 }
 
 TEST(PaklintText, ASummaryThenErrorsThenWarnings) {
@@ -71,7 +71,7 @@ TEST(PaklintText, ColoursWhenAsked) {
             "\033[1mt.pak\033[0m: 4 entries, \033[1;31m2 errors\033[0m, \033[33m3 warnings\033[0m");
   EXPECT_NE(text.find("\n  \033[1;31merror  \033[0m name-control: "), std::string::npos);
   EXPECT_NE(text.find("\n  \033[33mwarning\033[0m dead-space: "), std::string::npos);
-  EXPECT_EQ(report_text({lint(pak::pack({}), "e.pak")}, true), "\033[1me.pak\033[0m: 0 entries, \033[32mno problems\033[0m\n");
+  EXPECT_EQ(report_text({lint(pack_bytes({}), "e.pak")}, true), "\033[1me.pak\033[0m: 0 entries, \033[32mno problems\033[0m\n");
 }
 
 TEST(PaklintText, AnUnreadablePackSaysSo) {
@@ -123,7 +123,7 @@ void check_shape(const json::Value& doc, size_t packs) {
 }
 
 TEST(PaklintJson, TheDocumentHasTheIssuesShape) {
-  const std::vector<PackReport> reports = {lint(pak::pack(pak::clean_entries()), "clean.pak"),
+  const std::vector<PackReport> reports = {lint(pack_bytes(pak::clean_entries()), "clean.pak"),
                                            lint(troubled_pack(), "t.pak"), lint_pack_file("/nonexistent/x.pak")};
   const std::string text = report_json(reports);
   json::Value doc;
@@ -152,9 +152,9 @@ TEST(PaklintJson, TheDocumentHasTheIssuesShape) {
 // Names are bytes: valid UTF-8 passes as it is, any other byte stands for the character
 // of its number, and quotes, backslashes and control characters are escaped.
 TEST(PaklintJson, NamesSurviveAsText) {
-  const std::string bytes = pak::pack({{"caf\xe9\"\\\t.cfg", "1"},
-                                       {"gfx/caf\xc3\xa9.lmp", pak::lmp(1, 1, 1)},
-                                       {"gfx/x\xc3.lmp", pak::lmp(1, 1, 1)}});
+  const std::string bytes = pack_bytes({{"caf\xe9\"\\\t.cfg", "1"},
+                                        {"gfx/caf\xc3\xa9.lmp", pak::lmp(1, 1, 1)},
+                                        {"gfx/x\xc3.lmp", pak::lmp(1, 1, 1)}});
   const std::string text = report_json({lint(bytes, "names.pak")});
   json::Value doc;
   json::Reader reader(text);

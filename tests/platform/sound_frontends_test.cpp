@@ -33,7 +33,7 @@ struct Played {
 };
 Played played_from_raw(const std::string& raw) {
   std::vector<int16_t> s;
-  for (size_t i = 0; i + 1 < raw.size(); i += 2) s.push_back(int16_t(uint8_t(raw[i]) | uint8_t(raw[i + 1]) << 8));
+  for (size_t i = 0; i + 1 < raw.size(); i += 2) s.push_back(int16_t(le16_at(raw, i)));
   Played p;
   int last = -1;
   size_t first = 0, end = s.size();
