@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "tests/paklint/json_reader.h"
 #include "tests/paklint/pack_builder.h"
+#include "tests/paklint/strict_json.h"
 #include "tests/platform/run_binary.h"
 #include "tests/platform/tmux.h"
 
@@ -113,14 +113,14 @@ TEST(PaklintReadme, ExplainsEveryCode) {
 TEST_F(Paklint, TheJsonDocumentIsAllOfStandardOutput) {
   const RunResult r = run({"--json", "clean.pak", "error.pak", "missing.pak"});
   EXPECT_EQ(r.status, 3);
-  json::Value doc;
-  json::Reader reader(r.out);
-  ASSERT_TRUE(reader.read(doc)) << reader.error << "\n" << r.out;
-  ASSERT_EQ(doc["packs"].items.size(), 3u);
-  EXPECT_EQ(doc["packs"][0]["path"].s, "clean.pak");
-  EXPECT_EQ(doc["packs"][1]["problems"][0]["code"].s, "duplicate");
-  EXPECT_EQ(doc["packs"][1]["problems"][0]["entry"].n, 1);
-  EXPECT_EQ(doc["packs"][2]["problems"][0]["code"].s, "unreadable");
+  Json doc;
+  ASSERT_TRUE(parses_strictly(r.out, doc)) << r.out;
+  const Json& packs = doc.at("packs");
+  ASSERT_EQ(packs.size(), 3u);
+  EXPECT_EQ(packs.at(0).at("path").get<std::string>(), "clean.pak");
+  EXPECT_EQ(packs.at(1).at("problems").at(0).at("code").get<std::string>(), "duplicate");
+  EXPECT_EQ(packs.at(1).at("problems").at(0).at("entry").get<double>(), 1);
+  EXPECT_EQ(packs.at(2).at("problems").at(0).at("code").get<std::string>(), "unreadable");
   EXPECT_EQ(r.out.find('\033'), std::string::npos);
 }
 
