@@ -131,7 +131,7 @@ TEST_F(WindowSound, F5PlaysTheWavWholeAndWithoutDropouts) {
   EXPECT_EQ(p.gaps, 0u) << "the device ran dry while the sound played";
 }
 
-// Issue: where no sound device exists the window printed eight ALSA error lines.
+// Where no sound device exists, the window once printed eight ALSA error lines.
 TEST_F(WindowSound, MissingSoundDeviceIsNotReported) {
   if (shell("ls /dev/snd 2>/dev/null").find("pcm") != std::string::npos) GTEST_SKIP() << "this machine has a sound device";
   write_sound_pack();
