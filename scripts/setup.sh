@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build make pkg-config gzip
   libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev   # the PAKLINT tests read its JSON back with a parser the project did not write
   console-data   # the ROM font of the emulated VGA (default8x16.psf)
   tmux           # the terminal front end's tests run the programs in it
   libsdl2-dev    # the window front end

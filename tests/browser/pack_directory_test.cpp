@@ -105,11 +105,8 @@ TEST_F(PackDirectory, NegativeDirectoryOffsetReadsNoRecords) {
   for (int32_t offset : {-64, -1, INT32_MIN}) {
     SCOPED_TRACE(offset);
     reset_pack_state();
-    std::string file = "PACK";
-    put_int32(file, offset);
-    put_int32(file, 128);
-    file += entry_record("maps/e1m1.bsp", 12, 4) + entry_record("gfx/a.lmp", 12, 4);
-    write_file("neg.pak", file);
+    write_file("neg.pak",
+               pack_header(offset, 128) + pack_record("maps/e1m1.bsp", 12, 4) + pack_record("gfx/a.lmp", 12, 4));
     const LoadResult r = load_pack("neg.pak");
     EXPECT_EQ(r.status, -1);
     ASSERT_EQ(pack_state.count, 2);
@@ -137,10 +134,8 @@ TEST_F(PackDirectory, DirectoryLengthDecidesTheCount) {
   };
   for (const auto& c : cases) {
     reset_pack_state();
-    std::string file = "PACK";
-    put_int32(file, 12);
-    put_int32(file, c.dir_length);
-    for (int i = 0; i < 501; ++i) file += entry_record("e" + std::to_string(i) + ".wav", 12, 0);
+    std::string file = pack_header(12, c.dir_length);
+    for (int i = 0; i < 501; ++i) file += pack_record("e" + std::to_string(i) + ".wav", 12, 0);
     write_file("n.pak", file);
     const LoadResult r = load_pack("n.pak");
     EXPECT_EQ(r.status, c.status) << c.dir_length;
@@ -203,9 +198,7 @@ TEST_F(PackDirectory, OpensForReadingOnlyWhatCannotBeWritten) {
 
 // A directory that runs past the end of the file: the slots not read stay empty.
 TEST_F(PackDirectory, ShortDirectoryLeavesEmptySlots) {
-  std::string file = pack_bytes({{"a.wav", "x"}});
-  file.replace(8, 4, std::string("\x00\x01\x00\x00", 4));  // dir_length 256: four entries
-  write_file("s.pak", file);
+  write_file("s.pak", with_dir_length(pack_bytes({{"a.wav", "x"}}), 256));  // four entries
   const LoadResult r = load_pack("s.pak");
   EXPECT_EQ(r.status, -1);
   ASSERT_EQ(pack_state.count, 4);
@@ -259,16 +252,14 @@ TEST_F(PackDirectory, WriteDirectoryWritesHeaderAndUsedEntriesInPlace) {
   dos_commit(pack_state.handle);  // the machine may hold writes behind until then
   const std::string now = read_file(dir.file("w.pak"));
   ASSERT_EQ(now.size(), original.size()) << "the file is not truncated";
-  EXPECT_EQ(get_int32(now, 8), 64);
-  EXPECT_EQ(now.substr(20, 64), entry_record("renamed.wav", 12, 4));
+  EXPECT_EQ(int32_at(now, 8), 64);
+  EXPECT_EQ(now.substr(20, 64), pack_record("renamed.wav", 12, 4));
   EXPECT_EQ(now.substr(84), original.substr(84)) << "the old last record stays behind";
 }
 
 // One entry more after a directory of 100 bytes: 164 in the header, 128 bytes written.
 TEST_F(PackDirectory, OddDirectoryLengthKeepsItsRemainder) {
-  std::string file = pack_bytes({{"a.wav", "1111"}});
-  file.replace(8, 4, std::string("\x64\x00\x00\x00", 4));
-  write_file("o.pak", file);
+  write_file("o.pak", with_dir_length(pack_bytes({{"a.wav", "1111"}}), 100));
   ASSERT_EQ(load_pack("o.pak").status, -1);
   ASSERT_EQ(pack_state.count, 1);
   // As the import does: data over the old directory, the directory behind it.
@@ -282,17 +273,13 @@ TEST_F(PackDirectory, OddDirectoryLengthKeepsItsRemainder) {
   write_directory();
   dos_commit(pack_state.handle);  // the machine may hold writes behind until then
   const std::string now = read_file(dir.file("o.pak"));
-  EXPECT_EQ(get_int32(now, 8), 164);
+  EXPECT_EQ(int32_at(now, 8), 164);
   ASSERT_EQ(now.size(), 24u + 128u);
-  EXPECT_EQ(now.substr(88, 64), entry_record("b.bin", 16, 8));
+  EXPECT_EQ(now.substr(88, 64), pack_record("b.bin", 16, 8));
 }
 
 TEST_F(PackDirectory, WriteDirectoryLeavesADirectoryAmongTheDataAlone) {
-  // Directory straight after the header, data behind it.
-  std::string file = "PACK";
-  put_int32(file, 12);
-  put_int32(file, 64);
-  file += entry_record("a.wav", 76, 4) + "data";
+  const std::string file = PackLayout{.entries = {{"a.wav", "data"}}, .directory_first = true}.bytes();
   write_file("f.pak", file);
   ASSERT_EQ(load_pack("f.pak").status, -1);
   EXPECT_EQ(directory_at_end(), 0);

@@ -85,12 +85,11 @@ TEST_F(PackInfo, PageOfAPackWithEveryCountedClass) {
 // The directory straight after the header, and a file shorter than its entries claim:
 // "Not at End" and a negative figure of what a rebuild would free.
 TEST_F(PackInfo, DirectoryAfterTheHeaderAndAShortenedFile) {
-  std::string bytes = "PACK";
-  put_int32(bytes, 12);
-  put_int32(bytes, 2 * 64);
-  bytes += entry_record("a.wav", 140, 100);
-  bytes += entry_record("b.mdl", 240, 5000);  // only 400 bytes of it are in the file
-  bytes += std::string(100, 'a') + std::string(400, 'b');
+  // Only 400 bytes of b.mdl are in the file.
+  const std::string bytes =
+      PackLayout{.entries = {{"a.wav", std::string(100, 'a')}, {"b.mdl", std::string(400, 'b'), {}, 5000}},
+                 .directory_first = true}
+          .bytes();
   write_file("short.pak", bytes);  // 640 bytes; true size 12 + 128 + 5,100 = 5,240
   // An extended key closes the page; none of it is left for the browser.
   show_page(m, "short.pak", Key{0x3B, 0});

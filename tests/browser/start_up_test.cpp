@@ -40,10 +40,7 @@ std::string newpack_payload() {
 
 // The created pack, byte for byte, around a given 4,000-byte payload.
 std::string expected_new_pack(const std::string& payload) {
-  std::string out = "PACK";
-  put_int32(out, 4012);
-  put_int32(out, 64);
-  return out + payload + entry_record("newpack/created_by_zeb20.bin", 12, 4000);
+  return pack_header(4012, 64) + payload + pack_record("newpack/created_by_zeb20.bin", 12, 4000);
 }
 
 size_t utf8_length(const std::string& s) {

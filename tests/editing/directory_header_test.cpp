@@ -9,12 +9,6 @@
 
 namespace {
 
-void put_int32_at(std::string& s, size_t at, int32_t v) {
-  std::string bytes;
-  put_int32(bytes, v);
-  s.replace(at, 4, bytes);
-}
-
 struct Edit {
   const char* what;
   std::string keys;
@@ -36,16 +30,16 @@ TEST(DirectoryHeader, EveryEditWritesSixtyFourBytesARecord) {
     for (const Edit& e : EDITS) {
       SCOPED_TRACE(std::string(e.what) + ", " + std::to_string(extra) + " bytes over");
       Workspace w;
-      std::string old = pack_bytes(sample_entries(3, 300));
-      put_int32_at(old, 8, 3 * 64 + extra);
-      old += std::string(size_t(extra), '\0');  // the odd length still lies inside the file
+      // The odd length still lies inside the file.
+      const std::string old = with_dir_length(pack_bytes(sample_entries(3, 300)), 3 * 64 + extra) +
+                              std::string(size_t(extra), '\0');
       write_file("in.bin", "imported");
       w.load(old);
       ASSERT_EQ(pack_state.count, 3);
       w.keys(e.keys);
       ASSERT_EQ(w.run(e.run), -1);
       const std::string now = w.file("pack.pak");
-      EXPECT_EQ(get_int32(now, 8), int32_t(64 * e.entries_after));
+      EXPECT_EQ(int32_at(now, 8), int32_t(64 * e.entries_after));
       EXPECT_EQ(pack_state.header.dir_length, int32_t(64 * e.entries_after));
       const auto pak = read_pak(now);
       ASSERT_TRUE(pak) << "the directory lies inside the file";
@@ -69,7 +63,7 @@ TEST(DirectoryHeader, RemoveAndRenameKeepTheWholeDirectoryOfACutFile) {
     const auto pak = read_pak(now);
     ASSERT_TRUE(pak) << "the directory lies inside the file";
     EXPECT_EQ(pak->entries.size(), e.entries_after);
-    EXPECT_EQ(now.size(), size_t(get_int32(now, 4) + get_int32(now, 8)));
+    EXPECT_EQ(now.size(), size_t(int32_at(now, 4) + int32_at(now, 8)));
   }
 }
 

@@ -28,13 +28,13 @@ struct PakFile {
 inline std::optional<PakFile> read_pak(const std::string& bytes) {
   if (bytes.size() < 12 || bytes.compare(0, 4, "PACK") != 0) return std::nullopt;
   PakFile pak;
-  pak.dir_offset = get_int32(bytes, 4);
-  pak.dir_length = get_int32(bytes, 8);
+  pak.dir_offset = int32_at(bytes, 4);
+  pak.dir_length = int32_at(bytes, 8);
   if (pak.dir_offset < 12 || pak.dir_length < 0 || int64_t(pak.dir_offset) + pak.dir_length > int64_t(bytes.size()))
     return std::nullopt;
   for (int32_t at = pak.dir_offset; at + 64 <= pak.dir_offset + pak.dir_length; at += 64) {
     const std::string name = bytes.substr(size_t(at), 56);
-    const int32_t pos = get_int32(bytes, size_t(at) + 56), len = get_int32(bytes, size_t(at) + 60);
+    const int32_t pos = int32_at(bytes, size_t(at) + 56), len = int32_at(bytes, size_t(at) + 60);
     if (pos < 0 || len < 0 || int64_t(pos) + len > int64_t(bytes.size())) return std::nullopt;
     pak.entries.push_back({name.substr(0, name.find('\0')), bytes.substr(size_t(pos), size_t(len))});
   }

@@ -328,11 +328,7 @@ TEST(Extract, DataBeyondTheEndIsExtractedAsFarAsItGoes) {
     SCOPED_TRACE(present);
     Workspace w;
     const std::string data = pattern(present, 8);
-    std::string file = "PACK";
-    put_int32(file, 12);
-    put_int32(file, 64);
-    file += entry_record("cut.dat", 76, 10000) + data;
-    w.load(file);
+    w.load(PackLayout{.entries = {{"cut.dat", data, {}, 10000}}, .directory_first = true}.bytes());
     w.keys("Space");
     ASSERT_EQ(w.run([] { extract_entry(0, 0, 0); }), -1);
     EXPECT_EQ(w.file("cut.dat"), data) << "no stale buffer bytes";
@@ -413,9 +409,8 @@ TEST(RemoveAndRename, LayoutAndFailedWriteBack) {
     w.load(old);
     w.keys("x y");
     ASSERT_EQ(w.run([] { remove_entry(0); }), -1);
-    std::string expected = old;
-    const int32_t d = get_int32(old, 4);
-    expected.replace(8, 4, std::string("\x80\0\0\0", 4));
+    std::string expected = with_dir_length(old, 2 * 64);
+    const int32_t d = int32_at(old, 4);
     expected.replace(size_t(d), 128, old.substr(size_t(d) + 64, 128));
     EXPECT_EQ(w.file("pack.pak"), expected);
     EXPECT_EQ(pack_state.count, 2);
@@ -456,7 +451,7 @@ TEST(RemoveAndRename, LayoutAndFailedWriteBack) {
     w.keys(R"("maps/b.bsp" Enter)");
     ASSERT_EQ(w.run([] { rename_entry(2); }), -1);
     const std::string now = w.file("pack.pak");
-    EXPECT_EQ(now.substr(size_t(get_int32(old, 4)) + 128, 56), "maps/b.bsp" + std::string(46, '\0'));
+    EXPECT_EQ(now.substr(size_t(int32_at(old, 4)) + 128, 56), "maps/b.bsp" + std::string(46, '\0'));
     EXPECT_EQ(pack_state.types[2], ET_BSP);
   }
   {

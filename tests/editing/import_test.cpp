@@ -14,7 +14,7 @@ namespace {
 // The file the import's layout gives: `data` at the old directory offset, the old
 // records and the new one behind it, the header on them; nothing shortened.
 std::string imported_layout(const std::string& old, const std::string& name, const std::string& data) {
-  const int32_t d = get_int32(old, 4), length = get_int32(old, 8);
+  const int32_t d = int32_at(old, 4), length = int32_at(old, 8);
   const int32_t n = length / 64;
   const std::string records = old.substr(size_t(d), size_t(n) * 64);
   std::string out = old;
@@ -22,11 +22,8 @@ std::string imported_layout(const std::string& old, const std::string& name, con
   if (out.size() < end) out.resize(end, '\0');
   out.replace(size_t(d), data.size(), data);
   out.replace(size_t(d) + data.size(), records.size(), records);
-  out.replace(size_t(d) + data.size() + records.size(), 64, entry_record(name, d, int32_t(data.size())));
-  std::string header = "PACK";
-  put_int32(header, d + int32_t(data.size()));
-  put_int32(header, length + 64);
-  out.replace(0, 12, header);
+  out.replace(size_t(d) + data.size() + records.size(), 64, pack_record(name, d, int32_t(data.size())));
+  out.replace(0, 12, pack_header(d + int32_t(data.size()), length + 64));
   return out;
 }
 
@@ -60,8 +57,8 @@ TEST(Import, LayoutForEverySizeOfFileAndDirectory) {
     const std::string now = w.file("pack.pak");
     EXPECT_EQ(now, imported_layout(old, "new/sound.wav", data));
     ASSERT_EQ(pack_state.count, c.entries + 1);
-    EXPECT_EQ(pack_state.header.dir_offset, get_int32(old, 4) + int32_t(c.size));
-    EXPECT_EQ(pack_state.entries[c.entries].file_pos, get_int32(old, 4));
+    EXPECT_EQ(pack_state.header.dir_offset, int32_at(old, 4) + int32_t(c.size));
+    EXPECT_EQ(pack_state.entries[c.entries].file_pos, int32_at(old, 4));
     EXPECT_EQ(pack_state.types[c.entries], ET_WAV);
     EXPECT_EQ(directory_at_end(), 1);
     char progress[80];
@@ -100,7 +97,7 @@ TEST(Import, NamesAreCutTo55CharactersAndPadded) {
   w.keys("\"in.bin\" Enter \"" + std::string(60, 'n') + "\" Enter");
   ASSERT_EQ(w.run(import_file), -1);
   const std::string now = w.file("pack.pak");
-  const int32_t d = get_int32(now, 4);
+  const int32_t d = int32_at(now, 4);
   EXPECT_EQ(now.substr(size_t(d) + 64, 56), std::string(55, 'n') + '\0');
   EXPECT_EQ(pack_state.types[1], ET_UNKNOWN);
 }
@@ -116,10 +113,7 @@ TEST(Import, RefusalsChangeNothing) {
   {
     SCOPED_TRACE("directory among the data");
     Workspace w;
-    std::string file = "PACK";
-    put_int32(file, 12);
-    put_int32(file, 64);
-    file += entry_record("a.wav", 76, 4) + "data";
+    const std::string file = PackLayout{.entries = {{"a.wav", "data"}}, .directory_first = true}.bytes();
     w.load(file);
     w.keys("wait=0 x dump=refused Space");  // a key typed ahead does not dismiss it
     ASSERT_EQ(w.run(import_file), -1);
@@ -211,14 +205,14 @@ TEST(Import, EveryFailedWriteOrReadLeavesThePackAsItWas) {
     }
     // Header, data and directory as they were, and the file's length; the dead bytes
     // behind the directory may have taken some of the new data.
-    const size_t live = size_t(get_int32(old, 4) + get_int32(old, 8));
+    const size_t live = size_t(int32_at(old, 4) + int32_at(old, 8));
     auto check_unchanged = [&](Workspace& w, const std::string& message) {
       const std::string now = w.file("pack.pak");
       EXPECT_EQ(now.size(), old.size());
       EXPECT_EQ(now.substr(0, live), old.substr(0, live));
       EXPECT_EQ(pack_state.count, l.entries);
-      EXPECT_EQ(pack_state.header.dir_offset, get_int32(old, 4));
-      EXPECT_EQ(pack_state.header.dir_length, get_int32(old, 8));
+      EXPECT_EQ(pack_state.header.dir_offset, int32_at(old, 4));
+      EXPECT_EQ(pack_state.header.dir_length, int32_at(old, 8));
       EXPECT_NE(w.dialog().find(message), std::string::npos) << w.dialog();
       EXPECT_NE(w.dialog().find("Nothing was imported; the pack lists its old entries as before."), std::string::npos);
     };

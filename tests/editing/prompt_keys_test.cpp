@@ -27,10 +27,7 @@ struct Typed {
 };
 
 std::string lmp(int32_t width, int32_t height) {
-  std::string out;
-  put_int32(out, width);
-  put_int32(out, height);
-  return out + std::string(size_t(width * height), char(7));
+  return lmp_bytes(width, height, std::string(size_t(width * height), char(7)));
 }
 
 std::string repeated(const std::string& token, int n) {

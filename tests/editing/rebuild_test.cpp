@@ -23,11 +23,10 @@ std::string pack_with_dead_space(std::vector<FixtureEntry>& kept) {
   auto all = sample_entries(4, 5000);
   std::string file = pack_bytes(all);
   kept = {all[0], all[2], all[3]};
-  const int32_t d = get_int32(file, 4);
+  const int32_t d = int32_at(file, 4);
   std::string records = file.substr(size_t(d), 64) + file.substr(size_t(d) + 128, 128);
   file.replace(size_t(d), 192, records);
-  file.replace(8, 4, std::string("\xC0\0\0\0", 4));
-  return file;
+  return with_dir_length(file, 3 * 64);
 }
 
 TEST(Rebuild, WritesTheCompactLayoutAndSwitchesToIt) {
@@ -40,7 +39,7 @@ TEST(Rebuild, WritesTheCompactLayoutAndSwitchesToIt) {
   EXPECT_EQ(w.file("new.pak"), pack_bytes(kept));
   EXPECT_EQ(w.file("pack.pak"), old) << "the old file is left as it was";
   EXPECT_STREQ(pack_path, "new.pak");
-  EXPECT_EQ(pack_state.header.dir_offset, get_int32(pack_bytes(kept), 4));
+  EXPECT_EQ(pack_state.header.dir_offset, int32_at(pack_bytes(kept), 4));
   EXPECT_EQ(pack_state.entries[1].file_pos, 12 + 5000);
   EXPECT_EQ(w.dump_row("done", 19), "  You are now editing the newly rebuilt pack file and not the");
   EXPECT_EQ(w.dump_row("done", 20), "  previous one.");
@@ -107,7 +106,7 @@ void expect_old_pack_kept(Workspace& w, const std::string& old, const std::set<s
   EXPECT_EQ(files_here(), files);
   EXPECT_EQ(w.file("pack.pak"), old);
   EXPECT_STREQ(pack_path, "pack.pak");
-  EXPECT_EQ(pack_state.header.dir_offset, get_int32(old, 4));
+  EXPECT_EQ(pack_state.header.dir_offset, int32_at(old, 4));
   EXPECT_EQ(pack_state.entries[0].file_pos, 12);
   EXPECT_NE(w.dialog().find(message), std::string::npos) << w.dialog();
   // Still the old file under the handle: an entry comes out whole.
@@ -155,7 +154,7 @@ TEST(Rebuild, FailuresKeepTheOldPackAndLeaveNoFile) {
     Workspace w;
     std::string truncated = old;
     // The last entry's data claims more than the file holds.
-    const int32_t d = get_int32(old, 4);
+    const int32_t d = int32_at(old, 4);
     truncated.replace(size_t(d) + 128 + 60, 4, std::string("\xFF\xFF\x0F\0", 4));
     w.load(truncated);
     w.keys(R"("new.pak" Enter Space)");

@@ -13,7 +13,6 @@
 
 namespace {
 
-using pak::Entry;
 using pak::Mdl;
 
 struct Expect {
@@ -58,54 +57,54 @@ std::string mdl_with(void (*change)(Mdl&)) {
 }
 
 std::string many_entries(size_t n) {
-  std::vector<Entry> entries;
+  std::vector<FixtureEntry> entries;
   for (size_t i = 0; i < n; ++i) entries.push_back({"f" + std::to_string(i) + ".cfg", ""});
-  return pak::pack(entries);
+  return pack_bytes(entries);
 }
 
 std::string name_of_length(size_t n) { return std::string(n - 4, 'x') + ".cfg"; }
 
 std::vector<Row> rows() {
-  const std::string wav_fmt = pak::chunk("fmt ", pak::pcm_format());
-  const std::string wav_data = pak::chunk("data", std::string(20, '\x80'));
+  const std::string wav_fmt = riff_chunk("fmt ", pak::pcm_format());
+  const std::string wav_data = riff_chunk("data", std::string(20, '\x80'));
   Mdl grouped_skin;
   grouped_skin.skin_pictures = {2};
   const std::string group_mdl = pak::mdl(grouped_skin);
-  const auto one = [](const std::string& name, const std::string& data) { return pak::pack({{name, data}}); };
+  const auto one = [](const std::string& name, const std::string& data) { return pack_bytes({{name, data}}); };
   return {
-      {"a clean pack of every type looked into", pak::pack(pak::clean_entries()), {}},
-      {"an empty pack", pak::pack({}), {}},
+      {"a clean pack of every type looked into", pack_bytes(pak::clean_entries()), {}},
+      {"an empty pack", pack_bytes({}), {}},
       {"limits reached but not passed",
-       pak::pack({{name_of_length(55), ""},
-                  {"progs/edge.mdl", mdl_with([](Mdl& m) {
-                     m.verts = 1024;
-                     m.tris = 2048;
-                     m.skin_width = 640;
-                     m.skin_height = 480;
-                     m.frame_members = {254, 0, 0};
-                   })},
-                  {"progs/skins.mdl", mdl_with([](Mdl& m) { m.skin_pictures = std::vector<int32_t>(32, 0); })},
-                  {"maps/old.bsp", "2PSB" + std::string(8, '\0')},
-                  {".../a.cfg", "three dots are a name, not a parent"}}),
+       pack_bytes({{name_of_length(55), ""},
+                   {"progs/edge.mdl", mdl_with([](Mdl& m) {
+                      m.verts = 1024;
+                      m.tris = 2048;
+                      m.skin_width = 640;
+                      m.skin_height = 480;
+                      m.frame_members = {254, 0, 0};
+                    })},
+                   {"progs/skins.mdl", mdl_with([](Mdl& m) { m.skin_pictures = std::vector<int32_t>(32, 0); })},
+                   {"maps/old.bsp", "2PSB" + std::string(8, '\0')},
+                   {".../a.cfg", "three dots are a name, not a parent"}}),
        {}},
 
-      {"the magic in lower case", pak::header(12, 0, "pack"), {{"not-a-pack", NO_ENTRY, E}}},
+      {"the magic in lower case", pack_header(12, 0, "pack"), {{"not-a-pack", NO_ENTRY, E}}},
       {"an empty file", "", {{"not-a-pack", NO_ENTRY, E}}},
       {"another format", "PK\3\4 and the rest of a zip", {{"not-a-pack", NO_ENTRY, E}}},
       {"a header cut short", std::string("PACK\x0c\0\0", 7), {{"header-short", NO_ENTRY, E}}},
-      {"a directory past the end", pak::header(1000, 64) + std::string(64, '\0'), {{"directory-outside-file", NO_ENTRY, E}}},
-      {"a directory at a negative offset", pak::header(-64, 64) + std::string(64, '\0'),
+      {"a directory past the end", pack_header(1000, 64) + std::string(64, '\0'), {{"directory-outside-file", NO_ENTRY, E}}},
+      {"a directory at a negative offset", pack_header(-64, 64) + std::string(64, '\0'),
        {{"directory-outside-file", NO_ENTRY, E}}},
-      {"a directory of negative length", pak::header(12, -64), {{"directory-outside-file", NO_ENTRY, E}}},
-      {"a directory over the header", pak::header(4, 64) + std::string(56, '\0'), {{"directory-outside-file", NO_ENTRY, E}}},
-      {"a directory of 64 + 10 bytes", pak::raw_pack("abcd", {pak::record("a.cfg", 12, 4)}, 10),
+      {"a directory of negative length", pack_header(12, -64), {{"directory-outside-file", NO_ENTRY, E}}},
+      {"a directory over the header", pack_header(4, 64) + std::string(56, '\0'), {{"directory-outside-file", NO_ENTRY, E}}},
+      {"a directory of 64 + 10 bytes", raw_pack("abcd", {pack_record("a.cfg", 12, 4)}, 10),
        {{"directory-length-not-multiple", NO_ENTRY, E}}},
-      {"the directory before the data", pak::header(12, 64) + pak::record("a.cfg", 76, 5) + "hello",
+      {"the directory before the data", pack_header(12, 64) + pack_record("a.cfg", 76, 5) + "hello",
        {{"directory-not-at-end", NO_ENTRY, W}}},
       {"two bytes between entries",
-       pak::raw_pack("aaaaXXbbbb", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 18, 4)}),
+       raw_pack("aaaaXXbbbb", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 18, 4)}),
        {{"dead-space", NO_ENTRY, W}}},
-      {"bytes after the directory", pak::pack({{"a.cfg", "aaaa"}}) + "trailing", {{"dead-space", NO_ENTRY, W}}},
+      {"bytes after the directory", pack_bytes({{"a.cfg", "aaaa"}}) + "trailing", {{"dead-space", NO_ENTRY, W}}},
       {"2,049 entries", many_entries(2049), {{"too-many-entries", NO_ENTRY, E}}},
       {"2,048 entries", many_entries(2048), {}},
 
@@ -121,28 +120,28 @@ std::vector<Row> rows() {
       {"a delete character", one("a\x7f.cfg", "x"), {{"name-control", 0, E}}},
       {"upper case", one("Gfx/A.cfg", "x"), {{"name-uppercase", 0, W}}},
       {"a trailing slash", one("maps/", ""), {{"name-trailing-slash", 0, W}}},
-      {"one name twice", pak::pack({{"a.cfg", "1"}, {"b.cfg", "2"}, {"a.cfg", "3"}}), {{"duplicate", 2, E}}},
-      {"one name three times", pak::pack({{"a.cfg", "1"}, {"a.cfg", "2"}, {"a.cfg", "3"}}),
+      {"one name twice", pack_bytes({{"a.cfg", "1"}, {"b.cfg", "2"}, {"a.cfg", "3"}}), {{"duplicate", 2, E}}},
+      {"one name three times", pack_bytes({{"a.cfg", "1"}, {"a.cfg", "2"}, {"a.cfg", "3"}}),
        {{"duplicate", 1, E}, {"duplicate", 2, E}}},
-      {"names equal but for case", pak::pack({{"a.cfg", "1"}, {"A.cfg", "2"}}),
+      {"names equal but for case", pack_bytes({{"a.cfg", "1"}, {"A.cfg", "2"}}),
        {{"duplicate-case", 1, E}, {"name-uppercase", 1, W}}},
-      {"the upper-case one first", pak::pack({{"A.cfg", "1"}, {"a.cfg", "2"}, {"A.cfg", "3"}}),
+      {"the upper-case one first", pack_bytes({{"A.cfg", "1"}, {"a.cfg", "2"}, {"A.cfg", "3"}}),
        {{"name-uppercase", 0, W}, {"duplicate-case", 1, E}, {"duplicate", 2, E}, {"name-uppercase", 2, W}}},
 
-      {"data past the end", pak::raw_pack("abc", {pak::record("a.cfg", 12, 1000)}), {{"entry-outside-file", 0, E}}},
-      {"a negative length", pak::raw_pack("", {pak::record("a.cfg", 12, -1)}), {{"entry-outside-file", 0, E}}},
-      {"a negative offset", pak::raw_pack("", {pak::record("a.cfg", -5, 1)}), {{"entry-outside-file", 0, E}}},
-      {"data over the header", pak::raw_pack("abcd", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 0, 12)}),
+      {"data past the end", raw_pack("abc", {pack_record("a.cfg", 12, 1000)}), {{"entry-outside-file", 0, E}}},
+      {"a negative length", raw_pack("", {pack_record("a.cfg", 12, -1)}), {{"entry-outside-file", 0, E}}},
+      {"a negative offset", raw_pack("", {pack_record("a.cfg", -5, 1)}), {{"entry-outside-file", 0, E}}},
+      {"data over the header", raw_pack("abcd", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 0, 12)}),
        {{"entry-overlaps-header-or-directory", 1, E}}},
-      {"data over the directory", pak::raw_pack("abcd", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 16, 64)}),
+      {"data over the directory", raw_pack("abcd", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 16, 64)}),
        {{"entry-overlaps-header-or-directory", 1, E}}},
-      {"two names for the same data", pak::raw_pack("abcd", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 12, 4)}),
+      {"two names for the same data", raw_pack("abcd", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 12, 4)}),
        {{"entries-share-data", 1, W}}},
-      {"data that overlaps", pak::raw_pack("abcdef", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 14, 4)}),
+      {"data that overlaps", raw_pack("abcdef", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 14, 4)}),
        {{"entries-overlap", 1, E}}},
-      {"data inside other data", pak::raw_pack("abcdef", {pak::record("a.cfg", 12, 6), pak::record("b.cfg", 13, 2)}),
+      {"data inside other data", raw_pack("abcdef", {pack_record("a.cfg", 12, 6), pack_record("b.cfg", 13, 2)}),
        {{"entries-overlap", 1, E}}},
-      {"zero-length entries anywhere", pak::raw_pack("ab", {pak::record("a.cfg", 12, 2), pak::record("b.cfg", 13, 0)}), {}},
+      {"zero-length entries anywhere", raw_pack("ab", {pack_record("a.cfg", 12, 2), pack_record("b.cfg", 13, 0)}), {}},
 
       {"a picture cut short", one("gfx/a.lmp", pak::lmp(4, 4).substr(0, 10)), {{"lmp-size", 0, E}}},
       {"a picture of width 0", one("gfx/a.lmp", pak::lmp(0, 5)), {{"lmp-size", 0, E}}},
@@ -152,27 +151,27 @@ std::vector<Row> rows() {
       {"a picture without its header", one("gfx/a.lmp", "abc"), {{"lmp-size", 0, E}}},
       {"a palette too short", one("gfx/palette.lmp", std::string(700, '\0')), {{"lmp-size", 0, E}}},
 
-      {"no RIFF", one("a.wav", "RIFX" + pak::le32(4) + "WAVE" + wav_fmt + wav_data), {{"wav-header", 0, E}}},
-      {"not WAVE", one("a.wav", "RIFF" + pak::le32(4) + "AVI " + wav_fmt + wav_data), {{"wav-header", 0, E}}},
+      {"no RIFF", one("a.wav", "RIFX" + le32(4) + "WAVE" + wav_fmt + wav_data), {{"wav-header", 0, E}}},
+      {"not WAVE", one("a.wav", "RIFF" + le32(4) + "AVI " + wav_fmt + wav_data), {{"wav-header", 0, E}}},
       {"a sound of 5 bytes", one("a.wav", "RIFF0"), {{"wav-header", 0, E}}},
       {"no fmt chunk", one("a.wav", pak::wav(wav_data)), {{"wav-header", 0, E}}},
-      {"no data chunk", one("a.wav", pak::wav(wav_fmt + pak::chunk("LIST", "xy"))), {{"wav-header", 0, E}}},
+      {"no data chunk", one("a.wav", pak::wav(wav_fmt + riff_chunk("LIST", "xy"))), {{"wav-header", 0, E}}},
       {"a data chunk past the end", one("a.wav", pak::wav(wav_fmt + pak::chunk_head("data", 1000) + "0123456789")),
        {{"wav-header", 0, E}}},
       {"a data chunk of negative length", one("a.wav", pak::wav(wav_fmt + pak::chunk_head("data", 0xfffffff0u) + "01")),
        {{"wav-header", 0, E}}},
-      {"a short fmt chunk", one("a.wav", pak::wav(pak::chunk("fmt ", "abcd") + wav_data)), {{"wav-header", 0, E}}},
+      {"a short fmt chunk", one("a.wav", pak::wav(riff_chunk("fmt ", "abcd") + wav_data)), {{"wav-header", 0, E}}},
       {"a chunk past the end before data",
        one("a.wav", pak::wav(wav_fmt + pak::chunk_head("LIST", 5000) + "zz" + wav_data)), {{"wav-header", 0, E}}},
       {"a chunk past the end after data", one("a.wav", pak::wav(wav_fmt + wav_data + pak::chunk_head("ID3 ", 999) + "z")),
        {{"wav-header", 0, W}}},
       {"an odd data chunk without its pad byte at the end",
-       one("a.wav", pak::wav(wav_fmt).substr(0) + "data" + pak::le32(3) + "abc"), {}},
-      {"not PCM", one("a.wav", pak::wav(pak::chunk("fmt ", pak::pcm_format(3)) + wav_data)), {{"wav-format", 0, E}}},
-      {"stereo", one("a.wav", pak::wav(pak::chunk("fmt ", pak::pcm_format(1, 2)) + wav_data)), {{"wav-format", 0, E}}},
-      {"24-bit", one("a.wav", pak::wav(pak::chunk("fmt ", pak::pcm_format(1, 1, 11025, 24)) + wav_data)),
+       one("a.wav", pak::wav(wav_fmt).substr(0) + "data" + le32(3) + "abc"), {}},
+      {"not PCM", one("a.wav", pak::wav(riff_chunk("fmt ", pak::pcm_format(3)) + wav_data)), {{"wav-format", 0, E}}},
+      {"stereo", one("a.wav", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 2)) + wav_data)), {{"wav-format", 0, E}}},
+      {"24-bit", one("a.wav", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 1, 11025, 24)) + wav_data)),
        {{"wav-format", 0, E}}},
-      {"a rate of 0", one("a.wav", pak::wav(pak::chunk("fmt ", pak::pcm_format(1, 1, 0)) + wav_data)),
+      {"a rate of 0", one("a.wav", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 1, 0)) + wav_data)),
        {{"wav-format", 0, E}}},
 
       {"a model without IDPO", one("a.mdl", mdl_with([](Mdl& m) { m.ident = "IDP2"; })), {{"mdl-header", 0, E}}},
@@ -187,7 +186,7 @@ std::vector<Row> rows() {
        {{"mdl-header", 0, E}}},
       {"a triangle on a vertex the model lacks", one("a.mdl", mdl_with([](Mdl& m) { m.bad_vertex = 3; })),
        {{"mdl-header", 0, E}}},
-      {"a skin group of no pictures", one("a.mdl", pak::patched(group_mdl, 84 + 4, pak::le32(0))), {{"mdl-header", 0, E}}},
+      {"a skin group of no pictures", one("a.mdl", patched(group_mdl, 84 + 4, le32(0))), {{"mdl-header", 0, E}}},
       {"a skin interval of 0", one("a.mdl", mdl_with([](Mdl& m) {
                                      m.skin_pictures = {2};
                                      m.interval = 0.0f;
@@ -196,7 +195,7 @@ std::vector<Row> rows() {
       {"a frame group of huge count", one("a.mdl", mdl_with([](Mdl& m) {
                                             m.frame_members = {1};
                                             m.cut = 0;
-                                          }).replace(84 + (4 + 64) + 3 * 12 + 16 + 4, 4, pak::le32(0x7fffffff))),
+                                          }).replace(84 + (4 + 64) + 3 * 12 + 16 + 4, 4, le32(0x7fffffff))),
        {{"mdl-header", 0, E}}},
       {"1,025 vertices", one("a.mdl", mdl_with([](Mdl& m) { m.verts = 1025; })), {{"mdl-limits", 0, E}}},
       {"2,049 triangles", one("a.mdl", mdl_with([](Mdl& m) { m.tris = 2049; })), {{"mdl-limits", 0, E}}},
@@ -279,12 +278,12 @@ TEST(PaklintChecks, ALargeModelIsWalkedThroughTheFile) {
   m.skin_pictures = {0, 3};
   m.frame_members = std::vector<int32_t>(120, 0);
   m.frame_members[40] = 9;
-  const std::string good = pak::pack({{"progs/player.mdl", pak::mdl(m)}});
+  const std::string good = pack_bytes({{"progs/player.mdl", pak::mdl(m)}});
   write_file("good.pak", good);
   EXPECT_TRUE(lint_pack_file("good.pak").problems.empty());
   EXPECT_TRUE(lint_pack_file("good.pak", 100).problems.empty());
   m.cut = 1;
-  write_file("cut.pak", pak::pack({{"progs/player.mdl", pak::mdl(m)}}));
+  write_file("cut.pak", pack_bytes({{"progs/player.mdl", pak::mdl(m)}}));
   const PackReport cut = lint_pack_file("cut.pak");
   ASSERT_EQ(cut.problems.size(), 1u);
   EXPECT_STREQ(cut.problems[0].code, "mdl-header");
@@ -295,22 +294,22 @@ TEST(PaklintChecks, MessagesSayWhatIsWrong) {
     const PackReport r = lint_pack_memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     return r.problems.empty() ? std::string("(none)") : r.problems[0].message;
   };
-  EXPECT_EQ(first_message(pak::raw_pack("aaaaXXbbbbYYY", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 18, 4)})),
+  EXPECT_EQ(first_message(raw_pack("aaaaXXbbbbYYY", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 18, 4)})),
             "5 bytes in 2 gaps belong to no entry, the header or the directory (the largest: 3 bytes at offset 22): "
             "engines ignore them; a rebuild drops them");
   // Padding to multiples of 4, as one packer writes it.
-  EXPECT_NE(first_message(pak::raw_pack("aaaXbbbb", {pak::record("a.cfg", 12, 3), pak::record("b.cfg", 16, 4)}))
+  EXPECT_NE(first_message(raw_pack("aaaXbbbb", {pack_record("a.cfg", 12, 3), pack_record("b.cfg", 16, 4)}))
                 .find("they pad entries to offsets that are multiples of 4"),
             std::string::npos);
   // A pack that is also a ZIP archive keeps the archive's records in its gaps.
-  EXPECT_NE(first_message(pak::raw_pack(std::string("PK\3\4") + "zipheader", {})).find("ZIP records"), std::string::npos);
-  EXPECT_NE(first_message(pak::pack({{"a.cfg", "1"}, {"a.cfg", "2"}})).find("index 0 has the same name"),
+  EXPECT_NE(first_message(raw_pack(std::string("PK\3\4") + "zipheader", {})).find("ZIP records"), std::string::npos);
+  EXPECT_NE(first_message(pack_bytes({{"a.cfg", "1"}, {"a.cfg", "2"}})).find("index 0 has the same name"),
             std::string::npos);
-  EXPECT_NE(first_message(pak::pack({{"gfx/a.lmp", pak::lmp(4, 4).substr(0, 10)}}))
+  EXPECT_NE(first_message(pack_bytes({{"gfx/a.lmp", pak::lmp(4, 4).substr(0, 10)}}))
                 .find("a 4 x 4 picture needs 8 + 16 = 24 bytes, but the entry has 10"),
             std::string::npos);
   EXPECT_NE(first_message(many_entries(2049)).find("2,049 entries"), std::string::npos);
-  EXPECT_NE(first_message(pak::pack({{"a.mdl", mdl_with([](Mdl& m) { m.verts = 1025; })}})).find("1025 vertices"),
+  EXPECT_NE(first_message(pack_bytes({{"a.mdl", mdl_with([](Mdl& m) { m.verts = 1025; })}})).find("1025 vertices"),
             std::string::npos);
 }
 
@@ -318,7 +317,7 @@ TEST(PaklintChecks, MessagesSayWhatIsWrong) {
 // characters too (the reports escape them).
 TEST(PaklintChecks, ProblemsCarryTheNameAsStored) {
   const std::string long_name = name_of_length(56);
-  const std::string bytes = pak::pack({{long_name, "x"}, {std::string("a\x01\xe9.cfg"), "y"}});
+  const std::string bytes = pack_bytes({{long_name, "x"}, {std::string("a\x01\xe9.cfg"), "y"}});
   const PackReport r = lint_pack_memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   ASSERT_EQ(r.problems.size(), 3u);
   EXPECT_EQ(r.problems[0].name, long_name);
@@ -328,7 +327,7 @@ TEST(PaklintChecks, ProblemsCarryTheNameAsStored) {
 }
 
 TEST(PaklintChecks, ProblemsComeErrorsFirstThenByEntry) {
-  const std::string bytes = pak::pack({{"B.cfg", "1"}, {"gfx/a.lmp", pak::lmp(2, 2, 1)}, {"B.cfg", "2"}}) + "xx";
+  const std::string bytes = pack_bytes({{"B.cfg", "1"}, {"gfx/a.lmp", pak::lmp(2, 2, 1)}, {"B.cfg", "2"}}) + "xx";
   const PackReport r = lint_pack_memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   std::vector<std::pair<std::string, int64_t>> order;
   for (const Problem& p : r.problems) order.push_back({p.code, p.entry});

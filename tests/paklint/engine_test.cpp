@@ -47,12 +47,12 @@ class Engine : public testing::Test {
 // finds every entry under its name.
 TEST_F(Engine, PacksWithoutErrorsLoadEveryEntry) {
   std::vector<std::pair<std::string, std::string>> packs = {
-      {"clean", pak::pack(pak::clean_entries())},
-      {"dead space", pak::raw_pack("aaaaXXbbbb", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 18, 4)})},
-      {"directory first", pak::header(12, 64) + pak::record("a.cfg", 76, 5) + "hello"},
-      {"shared data", pak::raw_pack("abcd", {pak::record("a.cfg", 12, 4), pak::record("b.cfg", 12, 4)})},
-      {"upper case and a trailing slash", pak::pack({{"Gfx/A.cfg", "1"}, {"maps/", ""}})},
-      {"a picture with bytes after it", pak::pack({{"gfx/a.lmp", pak::lmp(4, 4, 3)}})},
+      {"clean", pack_bytes(pak::clean_entries())},
+      {"dead space", raw_pack("aaaaXXbbbb", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 18, 4)})},
+      {"directory first", pack_header(12, 64) + pack_record("a.cfg", 76, 5) + "hello"},
+      {"shared data", raw_pack("abcd", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 12, 4)})},
+      {"upper case and a trailing slash", pack_bytes({{"Gfx/A.cfg", "1"}, {"maps/", ""}})},
+      {"a picture with bytes after it", pack_bytes({{"gfx/a.lmp", pak::lmp(4, 4, 3)}})},
   };
   for (const char* real : {"lq_sample_qpakman.pak", "qmin_pak0.pak", "qmin_pak1.pak", "quakespasm.pak"}) {
     const std::string path = std::string(ZEB_REALDATA_DIR) + "/paks/" + real;
@@ -63,8 +63,8 @@ TEST_F(Engine, PacksWithoutErrorsLoadEveryEntry) {
     for (const Problem& p : report.problems) ASSERT_EQ(p.severity, Severity::warning) << what << ": " << p.message;
     // The names from the pack's own directory.
     std::vector<std::string> names, commands;
-    const uint32_t dir_offset = uint8_t(bytes[4]) | uint8_t(bytes[5]) << 8 | uint8_t(bytes[6]) << 16 | uint32_t(uint8_t(bytes[7])) << 24;
-    const uint32_t dir_length = uint8_t(bytes[8]) | uint8_t(bytes[9]) << 8 | uint8_t(bytes[10]) << 16 | uint32_t(uint8_t(bytes[11])) << 24;
+    const uint32_t dir_offset = le32_at(bytes, 4);
+    const uint32_t dir_length = le32_at(bytes, 8);
     for (uint32_t at = dir_offset; at < dir_offset + dir_length; at += 64) {
       names.push_back(std::string(bytes.data() + at, ::strnlen(bytes.data() + at, 56)));
       commands.push_back("+which");
@@ -81,9 +81,9 @@ TEST_F(Engine, PacksWithoutErrorsLoadEveryEntry) {
 // 65,536 and refuses more, so the code is an error for the engines that keep the limit.
 TEST_F(Engine, TooManyEntries) {
   const auto many = [](size_t n) {
-    std::vector<pak::Entry> entries;
+    std::vector<FixtureEntry> entries;
     for (size_t i = 0; i < n; ++i) entries.push_back({"f" + std::to_string(i) + ".cfg", ""});
-    return pak::pack(entries);
+    return pack_bytes(entries);
   };
   const std::string over = many(2049);
   EXPECT_STREQ(lint(over).problems.at(0).code, "too-many-entries");
@@ -99,7 +99,7 @@ TEST_F(Engine, TooManyEntries) {
 
 // duplicate: the engine warns and serves the first of two entries of one name.
 TEST_F(Engine, DuplicateServesTheFirst) {
-  const std::string bytes = pak::pack({{"a.cfg", "echo FIRST\n"}, {"a.cfg", "echo SECOND\n"}});
+  const std::string bytes = pack_bytes({{"a.cfg", "echo FIRST\n"}, {"a.cfg", "echo SECOND\n"}});
   const PackReport r = lint(bytes);
   ASSERT_EQ(r.problems.size(), 1u);
   EXPECT_STREQ(r.problems[0].code, "duplicate");
@@ -114,12 +114,12 @@ TEST_F(Engine, DuplicateServesTheFirst) {
 // not), so it finds an upper-case name asked in lower case, and of two names equal but
 // for case it serves the first for both.
 TEST_F(Engine, CaseIsIgnored) {
-  std::string bytes = pak::pack({{"Cfg/Up.cfg", "echo UPPER\n"}});
+  std::string bytes = pack_bytes({{"Cfg/Up.cfg", "echo UPPER\n"}});
   EXPECT_STREQ(lint(bytes).problems.at(0).code, "name-uppercase");
   std::string out = engine(bytes, {"+exec", "cfg/up.cfg"});
   EXPECT_TRUE(has(out, "UPPER")) << out;
 
-  bytes = pak::pack({{"c.cfg", "echo LOWER\n"}, {"C.cfg", "echo CAPITAL\n"}});
+  bytes = pack_bytes({{"c.cfg", "echo LOWER\n"}, {"C.cfg", "echo CAPITAL\n"}});
   const PackReport r = lint(bytes);
   ASSERT_EQ(r.problems.size(), 2u);
   EXPECT_STREQ(r.problems[0].code, "duplicate-case");
@@ -131,7 +131,7 @@ TEST_F(Engine, CaseIsIgnored) {
 
 // directory-length-not-multiple: darkplaces refuses the whole pack.
 TEST_F(Engine, ADirectoryOfOddLengthIsRefused) {
-  const std::string bytes = pak::raw_pack("echo A\n", {pak::record("a.cfg", 12, 7)}, 10);
+  const std::string bytes = raw_pack("echo A\n", {pack_record("a.cfg", 12, 7)}, 10);
   EXPECT_STREQ(lint(bytes).problems.at(0).code, "directory-length-not-multiple");
   const std::string out = engine(bytes, {"+which", "a.cfg"});
   EXPECT_TRUE(has(out, "has an invalid directory size")) << out;
@@ -141,7 +141,7 @@ TEST_F(Engine, ADirectoryOfOddLengthIsRefused) {
 // name-unterminated and name-too-long: darkplaces files the name cut to 55 characters.
 TEST_F(Engine, AFullNameFieldIsCut) {
   const std::string full = std::string(52, 'x') + ".cfg";
-  const std::string bytes = pak::pack({{full, "echo FULL\n"}});
+  const std::string bytes = pack_bytes({{full, "echo FULL\n"}});
   EXPECT_EQ(lint(bytes).problems.size(), 2u);
   const std::string out = engine(bytes, {"+which", full, "+which", full.substr(0, 55)});
   EXPECT_TRUE(has(out, full + " isn't anywhere")) << out;
@@ -150,7 +150,7 @@ TEST_F(Engine, AFullNameFieldIsCut) {
 
 // name-backslash, name-drive: darkplaces refuses to open such names at all.
 TEST_F(Engine, NastyNamesAreRefused) {
-  const std::string bytes = pak::pack({{"a\\b.cfg", "echo BACK\n"}, {"c:d.cfg", "echo DRIVE\n"}});
+  const std::string bytes = pack_bytes({{"a\\b.cfg", "echo BACK\n"}, {"c:d.cfg", "echo DRIVE\n"}});
   const PackReport r = lint(bytes);
   ASSERT_EQ(r.problems.size(), 2u);
   EXPECT_STREQ(r.problems[0].code, "name-backslash");

@@ -1,78 +1,28 @@
-// Packs and entry contents made byte by byte for the PAKLINT tests (and the fuzz target's
-// seeds): well-formed ones, and each one fault at a time.
+// Entry contents made byte by byte for the PAKLINT tests (and the fuzz target's seeds):
+// well-formed ones, and each one fault at a time. The packs around them come from the
+// shared fixture.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/pack_bytes.h"
+
 namespace pak {
 
-inline std::string le32(uint32_t v) {
-  return {char(v & 0xff), char(v >> 8 & 0xff), char(v >> 16 & 0xff), char(v >> 24 & 0xff)};
-}
-inline std::string le16(uint16_t v) { return {char(v & 0xff), char(v >> 8 & 0xff)}; }
-inline std::string lef(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  return le32(bits);
-}
-
-// A 64-byte directory record; the name is cut or NUL-padded to its 56-byte field.
-inline std::string record(const std::string& name, int32_t pos, int32_t len) {
-  std::string r = name.substr(0, 56);
-  r.resize(56, '\0');
-  return r + le32(uint32_t(pos)) + le32(uint32_t(len));
-}
-
-inline std::string header(int32_t dir_offset, int32_t dir_length, const std::string& magic = "PACK") {
-  return magic + le32(uint32_t(dir_offset)) + le32(uint32_t(dir_length));
-}
-
-struct Entry {
-  std::string name;
-  std::string data;
-};
-
-// The usual layout: header, the entries' data in order, the directory last.
-inline std::string pack(const std::vector<Entry>& entries) {
-  std::string data, dir;
-  int32_t pos = 12;
-  for (const Entry& e : entries) {
-    dir += record(e.name, pos, int32_t(e.data.size()));
-    data += e.data;
-    pos += int32_t(e.data.size());
-  }
-  return header(pos, int32_t(dir.size())) + data + dir;
-}
-
-// A pack whose directory records are given as they are: `body` follows the header and
-// the directory follows `body`, with `extra` zero bytes counted in its length.
-inline std::string raw_pack(const std::string& body, const std::vector<std::string>& records, size_t extra = 0) {
-  std::string dir;
-  for (const std::string& r : records) dir += r;
-  dir += std::string(extra, '\0');
-  return header(int32_t(12 + body.size()), int32_t(dir.size())) + body + dir;
-}
-
-// `bytes` with `with` written over it at `at`.
-inline std::string patched(std::string bytes, size_t at, const std::string& with) {
-  bytes.replace(at, with.size(), with);
-  return bytes;
-}
+// The shared builders under the names the fuzz target's seed maker knows them by.
+using Entry = FixtureEntry;
+using ::raw_pack;
+inline std::string pack(const std::vector<Entry>& entries) { return pack_bytes(entries); }
+inline std::string record(const std::string& name, int32_t pos, int32_t len) { return pack_record(name, pos, len); }
+inline std::string chunk(const std::string& id, const std::string& body) { return riff_chunk(id, body); }
 
 inline std::string lmp(int32_t width, int32_t height, size_t extra = 0) {
-  return le32(uint32_t(width)) + le32(uint32_t(height)) +
-         std::string(size_t(width > 0 && height > 0 ? width * height : 0) + extra, '\x07');
+  return lmp_bytes(width, height, std::string(size_t(width > 0 && height > 0 ? width * height : 0) + extra, '\x07'));
 }
 
-inline std::string chunk(const std::string& id, const std::string& body) {
-  std::string c = id + le32(uint32_t(body.size())) + body;
-  if (body.size() % 2) c += '\0';
-  return c;
-}
 // A chunk head that claims `size` bytes whatever follows it.
 inline std::string chunk_head(const std::string& id, uint32_t size) { return id + le32(size); }
 inline std::string pcm_format(uint16_t tag = 1, uint16_t channels = 1, uint32_t rate = 11025, uint16_t bits = 8) {
@@ -81,7 +31,7 @@ inline std::string pcm_format(uint16_t tag = 1, uint16_t channels = 1, uint32_t 
 }
 inline std::string wav(const std::string& chunks) { return "RIFF" + le32(uint32_t(4 + chunks.size())) + "WAVE" + chunks; }
 inline std::string good_wav(size_t samples = 300) {
-  return wav(chunk("fmt ", pcm_format()) + chunk("data", std::string(samples, '\x80')));
+  return wav(riff_chunk("fmt ", pcm_format()) + riff_chunk("data", std::string(samples, '\x80')));
 }
 
 // An alias model. `skin_pictures[i]` 0 makes skin i a single picture, n a group of n;
@@ -103,13 +53,13 @@ struct Mdl {
 inline std::string mdl(const Mdl& m) {
   const int32_t skins = int32_t(m.skin_pictures.size()), frames = int32_t(m.frame_members.size());
   std::string h = m.ident + le32(uint32_t(m.version));
-  for (int i = 0; i < 3; ++i) h += lef(1.0f);  // scale
-  for (int i = 0; i < 3; ++i) h += lef(0.0f);  // origin
-  h += lef(10.0f);                             // radius
-  for (int i = 0; i < 3; ++i) h += lef(0.0f);  // eye
+  for (int i = 0; i < 3; ++i) h += le_float(1.0f);  // scale
+  for (int i = 0; i < 3; ++i) h += le_float(0.0f);  // origin
+  h += le_float(10.0f);                             // radius
+  for (int i = 0; i < 3; ++i) h += le_float(0.0f);  // eye
   h += le32(uint32_t(m.header_skins.value_or(skins))) + le32(uint32_t(m.skin_width)) + le32(uint32_t(m.skin_height)) +
        le32(uint32_t(m.header_verts.value_or(m.verts))) + le32(uint32_t(m.header_tris.value_or(m.tris))) +
-       le32(uint32_t(m.header_frames.value_or(frames))) + le32(0) + le32(0) + lef(1.0f);
+       le32(uint32_t(m.header_frames.value_or(frames))) + le32(0) + le32(0) + le_float(1.0f);
   const std::string picture(size_t(m.skin_width) * size_t(m.skin_height), '\x05');
   std::string body;
   for (const int32_t n : m.skin_pictures) {
@@ -117,7 +67,7 @@ inline std::string mdl(const Mdl& m) {
       body += le32(0) + picture;
     } else {
       body += le32(1) + le32(uint32_t(n));
-      for (int32_t i = 0; i < n; ++i) body += lef(m.interval);
+      for (int32_t i = 0; i < n; ++i) body += le_float(m.interval);
       for (int32_t i = 0; i < n; ++i) body += picture;
     }
   }
@@ -140,7 +90,7 @@ inline std::string mdl(const Mdl& m) {
       body += le32(0) + simple("stand");
     } else {
       body += le32(1) + le32(uint32_t(n)) + std::string("\0\0\0\0", 4) + std::string("\x10\x10\x10\0", 4);
-      for (int32_t i = 0; i < n; ++i) body += lef(m.interval);
+      for (int32_t i = 0; i < n; ++i) body += le_float(m.interval);
       for (int32_t i = 0; i < n; ++i) body += simple("run" + std::to_string(i));
     }
   }
@@ -152,14 +102,14 @@ inline std::string mdl(const Mdl& m) {
 inline std::string bsp(int32_t version = 29) { return le32(uint32_t(version)) + std::string(120, '\0'); }
 
 inline std::string spr(const std::string& ident = "IDSP", int32_t version = 1, int32_t frames = 1) {
-  std::string s = ident + le32(uint32_t(version)) + le32(2) + lef(8.0f) + le32(4) + le32(4) + le32(uint32_t(frames)) +
-                  lef(0.0f) + le32(0);
+  std::string s = ident + le32(uint32_t(version)) + le32(2) + le_float(8.0f) + le32(4) + le32(4) +
+                  le32(uint32_t(frames)) + le_float(0.0f) + le32(0);
   for (int32_t f = 0; f < frames; ++f) s += le32(0) + le32(uint32_t(-2)) + le32(2) + le32(4) + le32(4) + std::string(16, '\x09');
   return s;
 }
 
 // One entry of every type PAKLINT looks into, each well formed, and raw tables of the game.
-inline std::vector<Entry> clean_entries() {
+inline std::vector<FixtureEntry> clean_entries() {
   Mdl grouped;
   grouped.skin_pictures = {0, 2};
   grouped.frame_members = {0, 3, 0};
@@ -171,8 +121,8 @@ inline std::vector<Entry> clean_entries() {
       {"gfx/pop.lmp", std::string(256, '\0')},
       {"sound/misc/menu1.wav", good_wav()},
       {"sound/ambience/drone.wav",
-       wav(chunk("JUNK", "1234") + chunk("fmt ", pcm_format(1, 1, 22050, 16)) + chunk("LIST", "abc") +
-           chunk("data", std::string(101, '\0')) + chunk("ID3 ", "x"))},
+       wav(riff_chunk("JUNK", "1234") + riff_chunk("fmt ", pcm_format(1, 1, 22050, 16)) + riff_chunk("LIST", "abc") +
+           riff_chunk("data", std::string(101, '\0')) + riff_chunk("ID3 ", "x"))},
       {"progs/player.mdl", mdl(Mdl{})},
       {"progs/flame.mdl", mdl(grouped)},
       {"maps/e1m1.bsp", bsp(29)},

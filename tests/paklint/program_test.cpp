@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "tests/paklint/json_reader.h"
 #include "tests/paklint/pack_builder.h"
+#include "tests/paklint/strict_json.h"
 #include "tests/platform/run_binary.h"
 #include "tests/platform/tmux.h"
 
@@ -21,9 +21,9 @@ namespace {
 class Paklint : public testing::Test {
  protected:
   void SetUp() override {
-    write_file("clean.pak", pak::pack(pak::clean_entries()));
-    write_file("warn.pak", pak::pack({{"Gfx/A.cfg", "1"}}));
-    write_file("error.pak", pak::pack({{"a.cfg", "1"}, {"a.cfg", "2"}}));
+    write_file("clean.pak", pack_bytes(pak::clean_entries()));
+    write_file("warn.pak", pack_bytes({{"Gfx/A.cfg", "1"}}));
+    write_file("error.pak", pack_bytes({{"a.cfg", "1"}, {"a.cfg", "2"}}));
   }
   RunResult run(const std::vector<std::string>& args) { return run_binary(PAKLINT_BINARY, args); }
   TempDir dir;
@@ -79,7 +79,7 @@ TEST_F(Paklint, HelpVersionAndWrongCommandLines) {
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.err, "paklint: unknown option --colour (see --help)\n");
   // After --, names that look like options are packs.
-  write_file("--json", pak::pack({}));
+  write_file("--json", pack_bytes({}));
   r = run({"--", "--json"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "--json: 0 entries, no problems\n");
@@ -113,14 +113,14 @@ TEST(PaklintReadme, ExplainsEveryCode) {
 TEST_F(Paklint, TheJsonDocumentIsAllOfStandardOutput) {
   const RunResult r = run({"--json", "clean.pak", "error.pak", "missing.pak"});
   EXPECT_EQ(r.status, 3);
-  json::Value doc;
-  json::Reader reader(r.out);
-  ASSERT_TRUE(reader.read(doc)) << reader.error << "\n" << r.out;
-  ASSERT_EQ(doc["packs"].items.size(), 3u);
-  EXPECT_EQ(doc["packs"][0]["path"].s, "clean.pak");
-  EXPECT_EQ(doc["packs"][1]["problems"][0]["code"].s, "duplicate");
-  EXPECT_EQ(doc["packs"][1]["problems"][0]["entry"].n, 1);
-  EXPECT_EQ(doc["packs"][2]["problems"][0]["code"].s, "unreadable");
+  Json doc;
+  ASSERT_TRUE(parses_strictly(r.out, doc)) << r.out;
+  const Json& packs = doc.at("packs");
+  ASSERT_EQ(packs.size(), 3u);
+  EXPECT_EQ(packs.at(0).at("path").get<std::string>(), "clean.pak");
+  EXPECT_EQ(packs.at(1).at("problems").at(0).at("code").get<std::string>(), "duplicate");
+  EXPECT_EQ(packs.at(1).at("problems").at(0).at("entry").get<double>(), 1);
+  EXPECT_EQ(packs.at(2).at("problems").at(0).at("code").get<std::string>(), "unreadable");
   EXPECT_EQ(r.out.find('\033'), std::string::npos);
 }
 
@@ -156,7 +156,7 @@ TEST_F(Paklint, PacksAreNeverChanged) {
 // far end is read correctly.
 TEST_F(Paklint, APackOverTwoGibibytes) {
   const uint64_t size = (uint64_t(1) << 31) + 4096;
-  std::string small = pak::raw_pack("0123456789", {pak::record("a.cfg", 12, 10), pak::record("far.wav", 0x7ffff000, 4000)});
+  std::string small = raw_pack("0123456789", {pack_record("a.cfg", 12, 10), pack_record("far.wav", 0x7ffff000, 4000)});
   write_file("big.pak", small);
   std::error_code ec;
   fs::resize_file("big.pak", size, ec);

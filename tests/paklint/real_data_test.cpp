@@ -51,7 +51,7 @@ TEST(PaklintRealData, TheRealPacksAndTheirQuirks) {
 TEST(PaklintRealData, EveryRealModelSoundAndPicture) {
   const std::string lq1 = REAL + "/librequake/lq1";
   if (!fs::exists(lq1)) GTEST_SKIP() << "no " << lq1;
-  std::vector<pak::Entry> entries;
+  std::vector<FixtureEntry> entries;
   const auto add_tree = [&](const std::string& root, const std::string& prefix) {
     for (const auto& f : fs::recursive_directory_iterator(root)) {
       const std::string ext = f.path().extension().string();
@@ -63,7 +63,7 @@ TEST(PaklintRealData, EveryRealModelSoundAndPicture) {
   add_tree(REAL + "/librequake-history/lq1", "history/");
   ASSERT_GT(entries.size(), 40u);
   TempDir dir;
-  write_file("real.pak", pak::pack(entries));
+  write_file("real.pak", pack_bytes(entries));
   const PackReport r = lint_pack_file("real.pak");
   EXPECT_EQ(r.entries, entries.size());
   // Only oldone.mdl's 4096 x 256 skin is beyond the original engine (it takes 640 x 480

@@ -1,12 +1,12 @@
 // PAKLINT's two reports: the text one for a person (summary line, one line per problem,
 // errors first, colour only when asked, nothing from the pack reaching the terminal raw)
-// and the JSON one for a build script, read back with a strict reader and checked field
-// by field against the issue's shape.
+// and the JSON one for a build script, read back with a strict JSON parser the project
+// did not write and checked field by field against the shape the README gives.
 #include <gtest/gtest.h>
 
 #include "paklint/paklint.h"
-#include "tests/paklint/json_reader.h"
 #include "tests/paklint/pack_builder.h"
+#include "tests/paklint/strict_json.h"
 
 namespace {
 
@@ -16,15 +16,15 @@ PackReport lint(const std::string& bytes, const std::string& path) {
 
 // Two errors and three warnings, one of them on a name with an escape sequence in it.
 std::string troubled_pack() {
-  return pak::pack({{"Gfx/A.cfg", "1"}, {"a\x1b[0m.cfg", "2"}, {"gfx/a.lmp", pak::lmp(2, 2).substr(0, 9)},
-                    {"gfx/b.lmp", pak::lmp(1, 1, 2)}}) +
+  return pack_bytes({{"Gfx/A.cfg", "1"}, {"a\x1b[0m.cfg", "2"}, {"gfx/a.lmp", pak::lmp(2, 2).substr(0, 9)},
+                     {"gfx/b.lmp", pak::lmp(1, 1, 2)}}) +
          "pad";
 }
 
 TEST(PaklintText, ACleanPackIsOneLine) {
-  const std::string bytes = pak::pack(pak::clean_entries());
+  const std::string bytes = pack_bytes(pak::clean_entries());
   EXPECT_EQ(report_text({lint(bytes, "id1/pak0.pak")}, false), "id1/pak0.pak: 14 entries, no problems\n");
-  EXPECT_EQ(report_text({lint(pak::pack({{"a.cfg", ""}}), "one.pak")}, false), "one.pak: 1 entry, no problems\n");
+  EXPECT_EQ(report_text({lint(pack_bytes({{"a.cfg", ""}}), "one.pak")}, false), "one.pak: 1 entry, no problems\n");
 }
 
 TEST(PaklintText, ASummaryThenErrorsThenWarnings) {
@@ -71,7 +71,7 @@ TEST(PaklintText, ColoursWhenAsked) {
             "\033[1mt.pak\033[0m: 4 entries, \033[1;31m2 errors\033[0m, \033[33m3 warnings\033[0m");
   EXPECT_NE(text.find("\n  \033[1;31merror  \033[0m name-control: "), std::string::npos);
   EXPECT_NE(text.find("\n  \033[33mwarning\033[0m dead-space: "), std::string::npos);
-  EXPECT_EQ(report_text({lint(pak::pack({}), "e.pak")}, true), "\033[1me.pak\033[0m: 0 entries, \033[32mno problems\033[0m\n");
+  EXPECT_EQ(report_text({lint(pack_bytes({}), "e.pak")}, true), "\033[1me.pak\033[0m: 0 entries, \033[32mno problems\033[0m\n");
 }
 
 TEST(PaklintText, AnUnreadablePackSaysSo) {
@@ -92,76 +92,77 @@ bool known_code(const std::string& code) {
 }
 
 // Checks every pack and every problem of the document against the shape.
-void check_shape(const json::Value& doc, size_t packs) {
-  ASSERT_EQ(doc.kind, json::Value::object);
-  ASSERT_EQ(doc.order, std::vector<std::string>{"packs"});
-  ASSERT_EQ(doc["packs"].kind, json::Value::array);
-  ASSERT_EQ(doc["packs"].items.size(), packs);
-  for (const json::Value& p : doc["packs"].items) {
-    ASSERT_EQ(p.order, PACK_KEYS);
-    EXPECT_EQ(p["path"].kind, json::Value::string);
-    ASSERT_EQ(p["entries"].kind, json::Value::number);
-    EXPECT_EQ(p["entries"].n, double(uint64_t(p["entries"].n)));
-    ASSERT_EQ(p["problems"].kind, json::Value::array);
-    for (const json::Value& q : p["problems"].items) {
-      ASSERT_EQ(q.order, PROBLEM_KEYS);
-      EXPECT_TRUE(known_code(q["code"].s)) << q["code"].s;
-      EXPECT_TRUE(q["severity"].s == "error" || q["severity"].s == "warning") << q["severity"].s;
-      EXPECT_EQ(q["message"].kind, json::Value::string);
-      EXPECT_FALSE(q["message"].s.empty());
+void check_shape(const Json& doc, size_t packs) {
+  ASSERT_TRUE(doc.is_object()) << doc.type_name();
+  ASSERT_EQ(keys_of(doc), std::vector<std::string>{"packs"});
+  ASSERT_TRUE(doc.at("packs").is_array()) << doc.at("packs").type_name();
+  ASSERT_EQ(doc.at("packs").size(), packs);
+  for (const Json& p : doc.at("packs")) {
+    ASSERT_EQ(keys_of(p), PACK_KEYS);
+    EXPECT_TRUE(p.at("path").is_string()) << p.at("path").type_name();
+    ASSERT_TRUE(p.at("entries").is_number()) << p.at("entries").type_name();
+    EXPECT_EQ(p.at("entries").get<double>(), double(p.at("entries").get<uint64_t>()));
+    ASSERT_TRUE(p.at("problems").is_array()) << p.at("problems").type_name();
+    for (const Json& q : p.at("problems")) {
+      ASSERT_EQ(keys_of(q), PROBLEM_KEYS);
+      const std::string code = q.at("code").get<std::string>(), severity = q.at("severity").get<std::string>();
+      EXPECT_TRUE(known_code(code)) << code;
+      EXPECT_TRUE(severity == "error" || severity == "warning") << severity;
+      EXPECT_TRUE(q.at("message").is_string()) << q.at("message").type_name();
+      EXPECT_FALSE(q.at("message").get<std::string>().empty());
       // An entry's problem has its index and its name; the pack's own have neither.
-      if (q["entry"].kind == json::Value::null) {
-        EXPECT_EQ(q["name"].kind, json::Value::null);
+      if (q.at("entry").is_null()) {
+        EXPECT_TRUE(q.at("name").is_null()) << q.at("name").type_name();
       } else {
-        ASSERT_EQ(q["entry"].kind, json::Value::number);
-        EXPECT_GE(q["entry"].n, 0);
-        EXPECT_LT(q["entry"].n, p["entries"].n);
-        EXPECT_EQ(q["name"].kind, json::Value::string);
+        ASSERT_TRUE(q.at("entry").is_number()) << q.at("entry").type_name();
+        EXPECT_GE(q.at("entry").get<double>(), 0);
+        EXPECT_LT(q.at("entry").get<double>(), p.at("entries").get<double>());
+        EXPECT_TRUE(q.at("name").is_string()) << q.at("name").type_name();
       }
     }
   }
 }
 
-TEST(PaklintJson, TheDocumentHasTheIssuesShape) {
-  const std::vector<PackReport> reports = {lint(pak::pack(pak::clean_entries()), "clean.pak"),
+TEST(PaklintJson, TheDocumentHasTheReadmesShape) {
+  const std::vector<PackReport> reports = {lint(pack_bytes(pak::clean_entries()), "clean.pak"),
                                            lint(troubled_pack(), "t.pak"), lint_pack_file("/nonexistent/x.pak")};
   const std::string text = report_json(reports);
-  json::Value doc;
-  json::Reader reader(text);
-  ASSERT_TRUE(reader.read(doc)) << reader.error << "\n" << text;
+  Json doc;
+  ASSERT_TRUE(parses_strictly(text, doc)) << text;
   check_shape(doc, 3);
-  const json::Value& packs = doc["packs"];
-  EXPECT_EQ(packs[0]["path"].s, "clean.pak");
-  EXPECT_EQ(packs[0]["entries"].n, 14);
-  EXPECT_TRUE(packs[0]["problems"].items.empty());
-  const json::Value& t = packs[1];
-  EXPECT_EQ(t["entries"].n, 4);
-  ASSERT_EQ(t["problems"].items.size(), 5u);
-  EXPECT_EQ(t["problems"][0]["code"].s, "name-control");
-  EXPECT_EQ(t["problems"][0]["severity"].s, "error");
-  EXPECT_EQ(t["problems"][0]["entry"].n, 1);
-  EXPECT_EQ(t["problems"][0]["name"].s, "a\x1b[0m.cfg");
-  EXPECT_EQ(t["problems"][2]["code"].s, "dead-space");
-  EXPECT_EQ(t["problems"][2]["entry"].kind, json::Value::null);
-  EXPECT_EQ(t["problems"][2]["severity"].s, "warning");
-  EXPECT_EQ(packs[2]["entries"].n, 0);
-  EXPECT_EQ(packs[2]["problems"][0]["code"].s, "unreadable");
+  const Json& packs = doc.at("packs");
+  EXPECT_EQ(packs.at(0).at("path").get<std::string>(), "clean.pak");
+  EXPECT_EQ(packs.at(0).at("entries").get<double>(), 14);
+  EXPECT_TRUE(packs.at(0).at("problems").empty());
+  const Json& t = packs.at(1);
+  EXPECT_EQ(t.at("entries").get<double>(), 4);
+  const Json& problems = t.at("problems");
+  ASSERT_EQ(problems.size(), 5u);
+  EXPECT_EQ(problems.at(0).at("code").get<std::string>(), "name-control");
+  EXPECT_EQ(problems.at(0).at("severity").get<std::string>(), "error");
+  EXPECT_EQ(problems.at(0).at("entry").get<double>(), 1);
+  EXPECT_EQ(problems.at(0).at("name").get<std::string>(), "a\x1b[0m.cfg");
+  EXPECT_EQ(problems.at(2).at("code").get<std::string>(), "dead-space");
+  EXPECT_TRUE(problems.at(2).at("entry").is_null());
+  EXPECT_EQ(problems.at(2).at("severity").get<std::string>(), "warning");
+  EXPECT_EQ(packs.at(2).at("entries").get<double>(), 0);
+  EXPECT_EQ(packs.at(2).at("problems").at(0).at("code").get<std::string>(), "unreadable");
   EXPECT_EQ(report_json({}), "{\"packs\": []}\n");
 }
 
 // Names are bytes: valid UTF-8 passes as it is, any other byte stands for the character
 // of its number, and quotes, backslashes and control characters are escaped.
 TEST(PaklintJson, NamesSurviveAsText) {
-  const std::string bytes = pak::pack({{"caf\xe9\"\\\t.cfg", "1"},
-                                       {"gfx/caf\xc3\xa9.lmp", pak::lmp(1, 1, 1)},
-                                       {"gfx/x\xc3.lmp", pak::lmp(1, 1, 1)}});
+  const std::string bytes = pack_bytes({{"caf\xe9\"\\\t.cfg", "1"},
+                                        {"gfx/caf\xc3\xa9.lmp", pak::lmp(1, 1, 1)},
+                                        {"gfx/x\xc3.lmp", pak::lmp(1, 1, 1)}});
   const std::string text = report_json({lint(bytes, "names.pak")});
-  json::Value doc;
-  json::Reader reader(text);
-  ASSERT_TRUE(reader.read(doc)) << reader.error << "\n" << text;
+  Json doc;
+  ASSERT_TRUE(parses_strictly(text, doc)) << text;
   check_shape(doc, 1);
   std::map<int, std::string> names;
-  for (const json::Value& q : doc["packs"][0]["problems"].items) names[int(q["entry"].n)] = q["name"].s;
+  for (const Json& q : doc.at("packs").at(0).at("problems"))
+    names[int(q.at("entry").get<double>())] = q.at("name").get<std::string>();
   ASSERT_EQ(names.size(), 3u) << text;
   EXPECT_EQ(names[0], "caf\xc3\xa9\"\\\t.cfg");
   EXPECT_EQ(names[1], "gfx/caf\xc3\xa9.lmp");

@@ -33,7 +33,7 @@ struct Played {
 };
 Played played_from_raw(const std::string& raw) {
   std::vector<int16_t> s;
-  for (size_t i = 0; i + 1 < raw.size(); i += 2) s.push_back(int16_t(uint8_t(raw[i]) | uint8_t(raw[i + 1]) << 8));
+  for (size_t i = 0; i + 1 < raw.size(); i += 2) s.push_back(int16_t(le16_at(raw, i)));
   Played p;
   int last = -1;
   size_t first = 0, end = s.size();
@@ -131,7 +131,7 @@ TEST_F(WindowSound, F5PlaysTheWavWholeAndWithoutDropouts) {
   EXPECT_EQ(p.gaps, 0u) << "the device ran dry while the sound played";
 }
 
-// Issue: where no sound device exists the window printed eight ALSA error lines.
+// Where no sound device exists, the window once printed eight ALSA error lines.
 TEST_F(WindowSound, MissingSoundDeviceIsNotReported) {
   if (shell("ls /dev/snd 2>/dev/null").find("pcm") != std::string::npos) GTEST_SKIP() << "this machine has a sound device";
   write_sound_pack();

@@ -16,6 +16,7 @@
 #include "platform/frontends/window_keys.h"
 #include "platform/machine.h"
 #include "platform/frontends/screen_render.h"
+#include "tests/fixtures/pack_bytes.h"
 #include "tests/platform/run_binary.h"
 #include "tests/platform/tmux.h"
 
@@ -106,7 +107,7 @@ std::vector<uint8_t> stored_png_pixels(const std::string& png, int width, int he
   size_t pos = idat + 4 + 2;
   for (;;) {
     const bool last = png[pos] & 1;
-    const size_t len = uint8_t(png[pos + 1]) | uint8_t(png[pos + 2]) << 8;
+    const size_t len = le16_at(png, pos + 1);
     raw.insert(raw.end(), png.begin() + long(pos + 5), png.begin() + long(pos + 5 + len));
     pos += 5 + len;
     if (last) break;

@@ -14,27 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Record {
-  std::string name;  // 56 bytes leave no terminator
-  std::string data;
-  int32_t file_pos = -1;  // -1: where the data lies
-};
-
-// Header, data, then the directory; a record may claim another data position.
-std::string pack_with(const std::vector<Record>& records, const std::string& trailing = "") {
-  std::string data, directory;
-  int32_t pos = 12;
-  for (const Record& r : records) {
-    directory += entry_record(r.name, r.file_pos >= 0 ? r.file_pos : pos, int32_t(r.data.size()));
-    data += r.data;
-    pos += int32_t(r.data.size());
-  }
-  std::string out = "PACK";
-  put_int32(out, pos);
-  put_int32(out, int32_t(directory.size()));
-  return out + data + directory + trailing;
-}
-
 class BrowserSession : public testing::Test {
  protected:
   // Runs zeb on pack.pak. Every script starts with a blank, which the start-up logo
@@ -121,10 +100,10 @@ std::pair<std::vector<std::string>, std::vector<std::string>> built_screen(const
 
 TEST_F(BrowserSession, ThreeEntries) {
   const std::string full_name = "full/" + std::string(51, 'f');
-  const RunResult r = run(pack_with({{"sound/a.wav", ""},
-                                     {"gfx/b.lmp", std::string(4000, 'b')},
-                                     // The record behind the full name: data position "AAAA".
-                                     {full_name, std::string(7, 'c'), 0x41414141}}),
+  const RunResult r = run(pack_bytes({{"sound/a.wav", ""},
+                                      {"gfx/b.lmp", std::string(4000, 'b')},
+                                      // The record behind the full name: data position "AAAA".
+                                      {full_name, std::string(7, 'c'), 0x41414141}}),
                           "dump=start Up dump=up1 Up Up Up dump=up4 Up dump=up5 "
                           "Right Right Right Right Right Right Right Right dump=right8 Right Right dump=right10 "
                           "Down End PgDn dump=still Esc");
@@ -150,11 +129,11 @@ TEST_F(BrowserSession, ThreeEntries) {
 }
 
 TEST_F(BrowserSession, TenEntries) {
-  std::vector<Record> records;
+  std::vector<FixtureEntry> records;
   const std::string long_name = std::string(50, 'n') + "LOST5";  // 55 characters
   for (int i = 1; i <= 10; ++i)
     records.push_back({i == 3 ? long_name : "e" + std::to_string(i) + ".dem", std::string(size_t(i * 100), 'x')});
-  const RunResult r = run(pack_with(records),
+  const RunResult r = run(pack_bytes(records),
                           "dump=start Down End PgDn dump=still Up dump=up Left Left Left dump=left3 Left dump=left4 "
                           "Right Right Right Right Right Right Right Right Right dump=right9 Right dump=right10 Esc");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -176,7 +155,7 @@ TEST_F(BrowserSession, TenEntries) {
 }
 
 TEST_F(BrowserSession, TwentyFiveEntries) {
-  std::vector<Record> records;
+  std::vector<FixtureEntry> records;
   for (int i = 1; i <= 25; ++i) records.push_back({"gfx/p" + std::to_string(i) + ".lmp", "x"});
   std::string keys;
   auto press = [&](const char* key, int times, const char* dump) {
@@ -202,7 +181,7 @@ TEST_F(BrowserSession, TwentyFiveEntries) {
       {"Right", 12, "right", 1, 15}, {"Left", 12, "left", 1, 6},
   };
   for (const Step& s : steps) press(s.key, s.times, s.dump);
-  const RunResult r = run(pack_with(records), keys + "Esc");
+  const RunResult r = run(pack_bytes(records), keys + "Esc");
   ASSERT_EQ(r.status, 0) << r.err;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.dump);
@@ -228,18 +207,18 @@ TEST_F(BrowserSession, TwentyFiveEntries) {
 
 TEST_F(BrowserSession, InformationPage) {
   // 12 + 2,284 bytes of data + 11 x 64 of directory = 3,000, then 1,000 trailing bytes.
-  const RunResult r = run(pack_with({{"sound/a.wav", std::string(300, 'a')},
-                                     {"sound/b.WAV", std::string(300, 'b')},
-                                     {"gfx/c.lmp", std::string(400, 'c')},
-                                     {"gfx/d.lmp", std::string(500, 'd')},
-                                     {"maps/e1m1.bsp", std::string(100, 'e')},
-                                     {"demo1.dem", std::string(100, 'f')},
-                                     {"readme.txt", std::string(100, 'g')},
-                                     {"notes", std::string(184, 'h')},
-                                     {"progs.dat", std::string(100, 'i')},
-                                     {"s.spr", std::string(100, 'j')},
-                                     {"m.mdl", std::string(100, 'k')}},
-                                    std::string(1000, 'z')),
+  const RunResult r = run(pack_bytes({{"sound/a.wav", std::string(300, 'a')},
+                                      {"sound/b.WAV", std::string(300, 'b')},
+                                      {"gfx/c.lmp", std::string(400, 'c')},
+                                      {"gfx/d.lmp", std::string(500, 'd')},
+                                      {"maps/e1m1.bsp", std::string(100, 'e')},
+                                      {"demo1.dem", std::string(100, 'f')},
+                                      {"readme.txt", std::string(100, 'g')},
+                                      {"notes", std::string(184, 'h')},
+                                      {"progs.dat", std::string(100, 'i')},
+                                      {"s.spr", std::string(100, 'j')},
+                                      {"m.mdl", std::string(100, 'k')}}) +
+                              std::string(1000, 'z'),
                           "Down F6 dump=info x dump=back Esc");
   ASSERT_EQ(r.status, 0) << r.err;
   auto labelled = [](const std::string& label, const std::string& value) {
@@ -278,7 +257,7 @@ TEST_F(BrowserSession, InformationPage) {
 TEST_F(BrowserSession, HelpDropsTheKeysOfItsFirst400Milliseconds) {
   // x comes 100 ms into the help screen and is dropped; the screen is still up when the
   // program next waits, and y closes it.
-  RunResult r = run(pack_with({{"a.wav", "1"}, {"b.wav", "2"}}), "F10 wait=100 x dump=help wait=500 y dump=after Esc");
+  RunResult r = run(pack_bytes({{"a.wav", "1"}, {"b.wav", "2"}}), "F10 wait=100 x dump=help wait=500 y dump=after Esc");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(view("after"), std::make_pair(1, std::vector<int>{10}));
   EXPECT_EQ(text("after", 6).substr(0, 11), "   1. a.wav");
@@ -292,7 +271,7 @@ TEST_F(BrowserSession, HelpDropsTheKeysOfItsFirst400Milliseconds) {
     }
 
   // A key after the first 400 ms closes it at once.
-  r = run(pack_with({{"a.wav", "1"}, {"b.wav", "2"}}), "F10 wait=500 x dump=after Esc");
+  r = run(pack_bytes({{"a.wav", "1"}, {"b.wav", "2"}}), "F10 wait=500 x dump=after Esc");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(text("after", 6).substr(0, 11), "   1. a.wav");
 }
@@ -300,7 +279,7 @@ TEST_F(BrowserSession, HelpDropsTheKeysOfItsFirst400Milliseconds) {
 // A key and a dump come when the program really waits: F7 empties the keyboard and then
 // asks its question; the dump shows the question and n answers it, with no wait= needed.
 TEST_F(BrowserSession, KeysAndDumpsComeAtTheQuestionAfterTheDrop) {
-  const std::string pack = pack_with({{"a.cfg", "alpha"}, {"b.cfg", "beta"}});
+  const std::string pack = pack_bytes({{"a.cfg", "alpha"}, {"b.cfg", "beta"}});
   const RunResult r = run(pack, "F7 dump=question n dump=after Esc");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string question = read_file("dumps/question.txt");
@@ -312,7 +291,7 @@ TEST_F(BrowserSession, KeysAndDumpsComeAtTheQuestionAfterTheDrop) {
 // Escape from a moved view ends on the end screen, and the run ends normally with
 // keys still typed ahead behind the Escape.
 TEST_F(BrowserSession, EscapeEndsOnTheEndScreen) {
-  const RunResult r = run(pack_with({{"a.wav", "1"}}), "Right F10 wait=500 Up Esc wait=0 a wait=0 F1 wait=0 Down");
+  const RunResult r = run(pack_bytes({{"a.wav", "1"}}), "Right F10 wait=500 Up Esc wait=0 a wait=0 F1 wait=0 Down");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const auto [end, end_attributes] = built_screen("zebend.bin");

@@ -166,9 +166,9 @@ TEST_F(EditingSession, RebuildKilledAtEveryWrite) {
   auto entries = sample_entries(12, 250000);
   // Dead space: the directory lists all but the first entry.
   std::string initial = pack_bytes(entries);
-  const int32_t d = get_int32(initial, 4);
+  const int32_t d = int32_at(initial, 4);
   initial.replace(size_t(d), 64 * 11, initial.substr(size_t(d) + 64, 64 * 11));
-  initial.replace(8, 4, std::string("\xC0\x02\0\0", 4));
+  initial = with_dir_length(initial, 64 * 11);
   entries.erase(entries.begin());
   for (const char* target : {"pack.pak", "new.pak"}) {
     SCOPED_TRACE(target);
@@ -193,17 +193,14 @@ TEST_F(EditingSession, RebuildKilledAtEveryWrite) {
 TEST_F(EditingSession, RemoveAndRenameKilledAtEveryWrite) {
   const auto entries = sample_entries(20, 3000);
   const std::string initial = pack_bytes(entries);
-  const int32_t d = get_int32(initial, 4);
+  const int32_t d = int32_at(initial, 4);
   {
     SCOPED_TRACE("remove");
     const std::string keys = "Up Up Up Up F3 y Esc";
     write_file("keys.txt", "Space " + keys);
     const std::vector<FixtureEntry> after(entries.begin() + 1, entries.end());
     kill_at_every_write(keys, entries, after, initial, 100000, 4);
-    std::string expected = initial;
-    std::string length;
-    put_int32(length, 64 * 19);
-    expected.replace(8, 4, length);
+    std::string expected = with_dir_length(initial, 64 * 19);
     expected.replace(size_t(d), 64 * 19, initial.substr(size_t(d) + 64, 64 * 19));
     EXPECT_EQ(read_file("pack.pak"), expected);
   }
@@ -284,8 +281,8 @@ TEST_F(EditingSession, RealFullFilesystem) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string now = read_file("small/pack.pak");
   EXPECT_EQ(now.size(), old.size());
-  EXPECT_EQ(now.substr(0, size_t(get_int32(old, 4) + get_int32(old, 8))),
-            old.substr(0, size_t(get_int32(old, 4) + get_int32(old, 8))));
+  EXPECT_EQ(now.substr(0, size_t(int32_at(old, 4) + int32_at(old, 8))),
+            old.substr(0, size_t(int32_at(old, 4) + int32_at(old, 8))));
   EXPECT_NE(read_file("dumps/failed.txt").find("Could not write to the pack small/pack.pak"), std::string::npos)
       << read_file("dumps/failed.txt");
 

@@ -13,7 +13,7 @@ namespace {
 std::vector<int16_t> captured(const std::string& path) {
   const std::string bytes = read_file(path);
   std::vector<int16_t> s;
-  for (size_t i = 44; i + 1 < bytes.size(); i += 2) s.push_back(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+  for (size_t i = 44; i + 1 < bytes.size(); i += 2) s.push_back(int16_t(le16_at(bytes, i)));
   return s;
 }
 

@@ -61,10 +61,7 @@ bool ends_with(const std::string& s, const std::string& tail) {
 }
 
 std::string expected_new_pack(const std::string& payload) {
-  std::string out = "PACK";
-  put_int32(out, 4012);
-  put_int32(out, 64);
-  return out + payload + entry_record("newpack/created_by_zeb20.bin", 12, 4000);
+  return pack_header(4012, 64) + payload + pack_record("newpack/created_by_zeb20.bin", 12, 4000);
 }
 
 TEST(StartUpSession, WithoutAnArgumentShowsUsageAndError) {
@@ -140,10 +137,7 @@ TEST(StartUpSession, InstalledArchiveAndDiskOverride) {
 TEST(StartUpSession, BadPacksEndWithTheirStatus) {
   TempDir dir;
   write_file("lower.pak", pack_bytes({{"a.wav", "x"}}, "pack"));
-  std::string big = "PACK";
-  put_int32(big, 12);
-  put_int32(big, 501 * 64);
-  write_file("big.pak", big + std::string(501 * 64, '\0'));
+  write_file("big.pak", pack_header(12, 501 * 64) + std::string(501 * 64, '\0'));
   ZebRun r = run_zeb({"lower.pak"}, "");
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_TRUE(ends_with(r.out, "  Initialising...\n\n" + SOUND_LINES + "\nNot a valid id Software Pack file\n\n")) << r.out;

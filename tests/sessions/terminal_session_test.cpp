@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/fixtures/pack_bytes.h"
 #include "tests/platform/test_support.h"
 #include "tests/platform/tmux.h"
 
@@ -78,8 +79,8 @@ TEST(ZebInTerminal, APasteArrivesWholeAtTheImportPrompts) {
   s = t.wait_for("status=0");
   ASSERT_NE(s.find("status=0"), std::string::npos) << s;
   const std::string pack = read_file(dir.file("demo.pak"));
-  const int32_t dir_offset = int32_t(uint8_t(pack[4]) | uint8_t(pack[5]) << 8 | uint8_t(pack[6]) << 16 | uint32_t(uint8_t(pack[7])) << 24);
-  const int32_t dir_length = int32_t(uint8_t(pack[8]) | uint8_t(pack[9]) << 8 | uint8_t(pack[10]) << 16 | uint32_t(uint8_t(pack[11])) << 24);
+  const int32_t dir_offset = int32_at(pack, 4);
+  const int32_t dir_length = int32_at(pack, 8);
   ASSERT_GE(dir_length, 64);
   const std::string last = pack.substr(size_t(dir_offset + dir_length - 64), 64);
   EXPECT_EQ(last.substr(0, last.find('\0')), name);

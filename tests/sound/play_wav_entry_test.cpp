@@ -67,9 +67,9 @@ TEST_F(PlaybackFixture, SixteenBitAndStereoPlayAsEightBitMono) {
 TEST_F(PlaybackFixture, ChunksAreWalkedAndOnlyTheDataChunkPlays) {
   WavSpec w;
   w.samples = ramp(4097);
-  w.before = chunk("JUNK", std::string(27, 'j'));  // odd: a pad byte follows
-  w.between = chunk("LIST", std::string(40, 'l')) + chunk("cue ", std::string(28, 'c'));
-  w.after = chunk("id3 ", std::string(300, 'i')) + chunk("LIST", std::string(64, 'z'));
+  w.before = riff_chunk("JUNK", std::string(27, 'j'));  // odd: a pad byte follows
+  w.between = riff_chunk("LIST", std::string(40, 'l')) + riff_chunk("cue ", std::string(28, 'c'));
+  w.after = riff_chunk("id3 ", std::string(300, 'i')) + riff_chunk("LIST", std::string(64, 'z'));
   // The next entry's bytes follow in the pack: never played.
   load({{"a.wav", wav_bytes(w)}, {"b.lmp", std::string(5000, char(0x11))}});
   play_wav_entry(0);
@@ -240,11 +240,11 @@ TEST_F(PlaybackFixture, RealWavsPlayTheirDataChunk) {
     bool pcm = false;
     for (size_t at = 12; at + 8 <= bytes.size();) {
       const std::string id = bytes.substr(at, 4);
-      const uint32_t size = uint32_t(get_int32(bytes, at + 4));
+      const uint32_t size = uint32_t(int32_at(bytes, at + 4));
       if (id == "fmt ") {
         pcm = uint8_t(bytes[at + 8]) == 1 && bytes[at + 9] == 0;
-        rate = uint32_t(get_int32(bytes, at + 12));
-        align = uint16_t(uint8_t(bytes[at + 20]) | uint8_t(bytes[at + 21]) << 8);
+        rate = uint32_t(int32_at(bytes, at + 12));
+        align = le16_at(bytes, at + 20);
       }
       if (id == "data") {
         frames = std::min<uint64_t>(size, bytes.size() - at - 8) / (align ? align : 1);
@@ -281,20 +281,20 @@ TEST_F(PlaybackFixture, DemoPackSoundsPlayWhole) {
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no demo pack built at " << path;
   const std::string pack = read_file(path);
   std::vector<FixtureEntry> sounds;
-  const int32_t dir = get_int32(pack, 4), length = get_int32(pack, 8);
+  const int32_t dir = int32_at(pack, 4), length = int32_at(pack, 8);
   for (int32_t at = dir; at + 64 <= dir + length; at += 64) {
     const std::string name = pack.substr(size_t(at), 56).c_str();
     if (name.size() > 4 && name.substr(name.size() - 4) == ".wav")
-      sounds.push_back({name, pack.substr(size_t(get_int32(pack, size_t(at) + 56)), size_t(get_int32(pack, size_t(at) + 60)))});
+      sounds.push_back({name, pack.substr(size_t(int32_at(pack, size_t(at) + 56)), size_t(int32_at(pack, size_t(at) + 60)))});
   }
   ASSERT_GE(sounds.size(), 3u);
   load(sounds);
   std::set<std::pair<uint32_t, int>> kinds;
   for (size_t i = 0; i < sounds.size(); ++i) {
     const std::string& wav = sounds[i].data;
-    const uint32_t rate = uint32_t(get_int32(wav, 24));
+    const uint32_t rate = uint32_t(int32_at(wav, 24));
     const int bits = uint8_t(wav[34]);
-    const uint32_t frames = uint32_t(get_int32(wav, 40)) / uint32_t(bits / 8);
+    const uint32_t frames = uint32_t(int32_at(wav, 40)) / uint32_t(bits / 8);
     kinds.insert({rate, bits});
     const uint64_t before = played();
     play_wav_entry(uint16_t(i));
@@ -313,11 +313,8 @@ namespace {
 // ends: nothing is read, nothing plays, no position wraps.
 TEST_F(PlaybackFixture, EntryClaimedBeyondTheFilePlaysNothing) {
   load({{"a.wav", wav_bytes(WavSpec{})}});
-  std::string pack = "PACK";
-  put_int32(pack, 12);
-  put_int32(pack, 64);
-  pack += entry_record("sound/far.wav", 0x7FFFFFF0, 0x7FFFFFFF);
-  write_file("far.pak", pack);
+  write_file("far.pak",
+             PackLayout{.entries = {{"sound/far.wav", "", 0x7FFFFFF0, 0x7FFFFFFF}}, .directory_first = true}.bytes());
   reset_program_state();
   ASSERT_EQ(load_pack("far.pak").status, -1);
   play_wav_entry(0);
@@ -354,17 +351,13 @@ TEST_F(PlaybackFixture, ClaimPastTheFileEndPlaysOnlyTheSamplesPresent) {
       for (int ch = 0; ch < c.channels; ++ch)
         w.samples += c.bits == 8 ? std::string(1, e) : le16(uint16_t(int16_t((uint8_t(e) - 128) * 256 + 100)));
     w.samples += std::string(c.loose, '\x7F');
-    std::string wav = wav_bytes(w);
-    const size_t data_size = wav.find("data") + 4;
-    for (int i = 0; i < 4; ++i) wav[data_size + size_t(i)] = char(CLAIM >> (8 * i));
+    const std::string plain = wav_bytes(w);
+    const std::string wav = patched(plain, plain.find("data") + 4, le32(CLAIM));
     audio.clear();
     load({{"x.wav", ""}});
     // The directory first, so that nothing but the entry's bytes lies behind it.
-    std::string pack = "PACK";
-    put_int32(pack, 12);
-    put_int32(pack, 64);
-    pack += entry_record("sound/a.wav", 76, int32_t(CLAIM)) + wav;
-    write_file("claim.pak", pack);
+    write_file("claim.pak",
+               PackLayout{.entries = {{"sound/a.wav", wav, {}, int32_t(CLAIM)}}, .directory_first = true}.bytes());
     reset_program_state();
     ASSERT_EQ(load_pack("claim.pak").status, -1);
     // Should the playback run on, a key ends it after two seconds.

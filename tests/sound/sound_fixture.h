@@ -101,19 +101,12 @@ struct WavSpec {
   const char* wave = "WAVE";
 };
 
-inline std::string le16(uint16_t v) { return std::string{char(v), char(v >> 8)}; }
-inline std::string le32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-inline std::string chunk(const char* id, const std::string& body) {
-  std::string c = std::string(id, 4) + le32(uint32_t(body.size())) + body;
-  if (body.size() & 1) c += '\0';
-  return c;
-}
-
 inline std::string wav_bytes(const WavSpec& w) {
   const uint16_t align = uint16_t(w.channels * w.bits / 8);
   const std::string fmt = le16(w.format_tag) + le16(w.channels) + le32(w.rate) + le32(w.rate * align) + le16(align) +
                           le16(w.bits);
-  const std::string body = std::string(w.wave, 4) + w.before + chunk("fmt ", fmt) + w.between + chunk("data", w.samples) + w.after;
+  const std::string body = std::string(w.wave, 4) + w.before + riff_chunk("fmt ", fmt) + w.between +
+                           riff_chunk("data", w.samples) + w.after;
   return std::string(w.riff, 4) + le32(uint32_t(body.size())) + body;
 }
 

@@ -135,10 +135,8 @@ TEST_F(ResourceArchive, PartsBeyondWhatAnOffsetReachesAreMissing) {
     SCOPED_TRACE(std::to_string(c.member_offset) + " + " + std::to_string(c.part_offset));
     reset_resource_pack();
     m.files().close_all();
-    std::string bytes("TAVRENPACK", 10);
-    put_le32(bytes, 22);
-    put_le32(bytes, 1);
-    bytes += "data" + resource_record("needed\\far.pcx", c.member_offset, 0x1000);
+    const std::string bytes = "TAVRENPACK" + le32(22) + le32(1) + "data" +
+                              resource_record("needed\\far.pcx", c.member_offset, 0x1000);
     open_archive(bytes);
     Guarded b(16);
     EXPECT_EQ(load_needed_part("needed\\far.pcx", b.data(), b.capacity, c.part_offset, 16), c.found);
@@ -227,7 +225,7 @@ TEST_F(ResourceArchive, NamesCompareWithinTheirField) {
   // take them for the name's last characters.
   const size_t record = bytes.size() - 68;
   bytes.replace(record + 60, 4, std::string("AB\0\0", 4));
-  bytes.replace(record + 64, 4, std::string("\x04\0\0\0", 4));
+  bytes.replace(record + 64, 4, le32(4));
   open_archive(bytes);
   EXPECT_EQ(needed_file_exists(sixty.c_str()), 1);
   EXPECT_EQ(needed_file_size(sixty.c_str()), 4);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/pack_bytes.h"
 #include "tests/platform/test_support.h"
 
 extern const uint8_t ROM_FONT_8X16[256 * 16];
@@ -14,11 +15,6 @@ extern const uint8_t ROM_FONT_8X16[256 * 16];
 namespace {
 
 const std::string BUILD = ZEB_BUILD_DIR;
-
-uint32_t le32(const std::string& d, size_t at) {
-  return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8 | uint32_t(uint8_t(d[at + 2])) << 16 |
-         uint32_t(uint8_t(d[at + 3])) << 24;
-}
 
 std::string needed(const std::string& name) { return read_file(BUILD + "/needed/" + name); }
 
@@ -37,7 +33,7 @@ TEST(ResourceArchive, HeaderDirectoryAtEndAndMembersEqualTheNeededFiles) {
   const std::string tpk = read_file(BUILD + "/zeb.tpk");
   ASSERT_GE(tpk.size(), 18u);
   EXPECT_EQ(tpk.substr(0, 10), "TAVRENPACK");
-  const uint32_t dir = le32(tpk, 10), count = le32(tpk, 14);
+  const uint32_t dir = le32_at(tpk, 10), count = le32_at(tpk, 14);
   ASSERT_EQ(count, 8u);
   ASSERT_EQ(size_t(dir) + 68 * count, tpk.size()) << "the directory is the last thing in the file";
   std::vector<std::string> names;
@@ -46,7 +42,7 @@ TEST(ResourceArchive, HeaderDirectoryAtEndAndMembersEqualTheNeededFiles) {
     const std::string field = tpk.substr(rec, 60);
     ASSERT_NE(field.find('\0'), std::string::npos);
     const std::string name = field.substr(0, field.find('\0'));
-    const uint32_t offset = le32(tpk, rec + 60), length = le32(tpk, rec + 64);
+    const uint32_t offset = le32_at(tpk, rec + 60), length = le32_at(tpk, rec + 64);
     ASSERT_GE(offset, 18u);
     ASSERT_LE(size_t(offset) + length, size_t(dir)) << name;
     ASSERT_EQ(name.rfind("needed\\", 0), 0u) << name;
@@ -143,7 +139,7 @@ TEST(DemoPack, IsAPackWithItsDirectoryAtTheEnd) {
   const std::string pak = read_file(BUILD + "/demo.pak");
   ASSERT_GE(pak.size(), 12u);
   EXPECT_EQ(pak.substr(0, 4), "PACK");
-  const uint32_t dir = le32(pak, 4), length = le32(pak, 8);
+  const uint32_t dir = le32_at(pak, 4), length = le32_at(pak, 8);
   ASSERT_EQ(length % 64, 0u);
   ASSERT_EQ(size_t(dir) + length, pak.size());
   const uint32_t count = length / 64;
@@ -156,7 +152,7 @@ TEST(DemoPack, IsAPackWithItsDirectoryAtTheEnd) {
     ASSERT_NE(field.find('\0'), std::string::npos) << "entry " << i << " is NUL-terminated";
     const std::string name = field.substr(0, field.find('\0'));
     EXPECT_EQ(field.find_first_not_of('\0', name.size()), std::string::npos) << name << " is NUL-padded";
-    const uint32_t pos = le32(pak, rec + 56), len = le32(pak, rec + 60);
+    const uint32_t pos = le32_at(pak, rec + 56), len = le32_at(pak, rec + 60);
     EXPECT_GE(pos, 12u) << name;
     EXPECT_LE(size_t(pos) + len, size_t(dir)) << name;
     if (name.size() > 4 && name.substr(name.size() - 4) == ".bin") {

@@ -17,15 +17,10 @@
 #include "pack/pack_state.h"
 #include "platform/machine.h"
 #include "tests/browser/pack_fixture.h"
+#include "tests/fixtures/pack_bytes.h"
 #include "tests/viewers/picture_fixture.h"
 #include "viewers/mdl.h"
 #include "browser/view_entry.h"
-
-inline void put_float(std::string& out, float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  put_le32(out, bits);
-}
 
 using Packed = std::array<uint8_t, 3>;
 
@@ -50,32 +45,22 @@ inline std::string frame_body(const std::vector<Packed>& verts, std::optional<st
 }
 
 inline std::string simple_frame(const std::vector<Packed>& verts, std::optional<std::array<Packed, 2>> box = {}) {
-  std::string out;
-  put_le32(out, 0);
-  return out + frame_body(verts, box);
+  return le32(0) + frame_body(verts, box);
 }
 
 inline std::string group_frame(const std::vector<std::vector<Packed>>& frames) {
-  std::string out;
-  put_le32(out, 1);
-  put_le32(out, uint32_t(frames.size()));
+  std::string out = le32(1) + le32(uint32_t(frames.size()));
   out += std::string{0, 0, 0, 0, char(255), char(255), char(255), 0};
-  for (size_t i = 0; i < frames.size(); ++i) put_float(out, 0.1f * float(i + 1));
+  for (size_t i = 0; i < frames.size(); ++i) out += le_float(0.1f * float(i + 1));
   for (const auto& f : frames) out += frame_body(f);
   return out;
 }
 
-inline std::string single_skin(const std::string& pixels) {
-  std::string out;
-  put_le32(out, 0);
-  return out + pixels;
-}
+inline std::string single_skin(const std::string& pixels) { return le32(0) + pixels; }
 
 inline std::string group_skin(const std::vector<std::string>& pictures) {
-  std::string out;
-  put_le32(out, 1);
-  put_le32(out, uint32_t(pictures.size()));
-  for (size_t i = 0; i < pictures.size(); ++i) put_float(out, 0.1f * float(i + 1));
+  std::string out = le32(1) + le32(uint32_t(pictures.size()));
+  for (size_t i = 0; i < pictures.size(); ++i) out += le_float(0.1f * float(i + 1));
   for (const auto& p : pictures) out += p;
   return out;
 }
@@ -96,21 +81,21 @@ struct TestModel {
   std::string bytes() const {
     std::string out = ident.substr(0, 4);
     out.resize(4, '\0');
-    put_le32(out, uint32_t(version));
-    for (float f : scale) put_float(out, f);
-    for (float f : origin) put_float(out, f);
-    put_float(out, 100);
-    for (float f : {0.0f, 0.0f, 24.0f}) put_float(out, f);
+    out += le32(uint32_t(version));
+    for (float f : scale) out += le_float(f);
+    for (float f : origin) out += le_float(f);
+    out += le_float(100);
+    for (float f : {0.0f, 0.0f, 24.0f}) out += le_float(f);
     for (int32_t v : {num_skins.value_or(int32_t(skins.size())), skin_width, skin_height,
                       num_verts.value_or(int32_t(texcoords.size())), num_tris.value_or(int32_t(triangles.size())),
                       num_frames.value_or(int32_t(frames.size())), 0, 0})
-      put_le32(out, uint32_t(v));
-    put_float(out, 1);
+      out += le32(uint32_t(v));
+    out += le_float(1);
     for (const auto& s : skins) out += s;
     for (const MdlTexCoord& t : texcoords)
-      for (int32_t v : {t.on_seam, t.s, t.t}) put_le32(out, uint32_t(v));
+      for (int32_t v : {t.on_seam, t.s, t.t}) out += le32(uint32_t(v));
     for (const MdlTriangle& t : triangles)
-      for (int32_t v : {t.faces_front, t.vertex[0], t.vertex[1], t.vertex[2]}) put_le32(out, uint32_t(v));
+      for (int32_t v : {t.faces_front, t.vertex[0], t.vertex[1], t.vertex[2]}) out += le32(uint32_t(v));
     for (const auto& f : frames) out += f;
     return out;
   }

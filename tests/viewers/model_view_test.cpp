@@ -83,13 +83,9 @@ TEST_F(ModelViewerTest, DamagedModelsAreRefusedWithAReason) {
   // Header 84, skin 4 + 256, texture coordinates 4 x 12, faces 2 x 16, frames 2 x 44.
   ASSERT_EQ(kite.size(), 512u);
   const size_t texcoords_at = 344, triangles_at = 392;
-  std::string negative_group;
-  put_le32(negative_group, 1);
-  put_le32(negative_group, uint32_t(-3));
-  std::string big_group;  // says 1000 frames, holds one
-  put_le32(big_group, 1);
-  put_le32(big_group, 1000);
-  big_group += std::string(8 + 4, '\0') + frame_body(KITE);
+  const std::string negative_group = le32(1) + le32(uint32_t(-3));
+  // Says 1000 frames, holds one.
+  const std::string big_group = le32(1) + le32(1000) + std::string(8 + 4, '\0') + frame_body(KITE);
   auto ends = [](const std::string& bytes) {
     return " Refused: the entry's " + std::to_string(bytes.size()) + " bytes end before its counts say";
   };

@@ -1,7 +1,8 @@
 // Helpers for the tests of the viewers, the PCX code, the logo and the converter:
-// LMP and PCX files built in memory, the peer tools (ImageMagick's convert, netpbm)
-// run on the host, the stored-deflate PNG of a screen dump read back, and a front end
-// that types keys and copies the screen each time the program waits.
+// PCX files built in memory (LMP pictures come from the shared fixture), the peer
+// tools (ImageMagick's convert, netpbm) run on the host, the stored-deflate PNG of a
+// screen dump read back, and a front end that types keys and copies the screen each
+// time the program waits.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,30 +18,8 @@
 #include "platform/frontend.h"
 #include "platform/frontends/screen_render.h"
 #include "platform/machine.h"
+#include "tests/fixtures/pack_bytes.h"
 #include "tests/platform/test_support.h"
-
-inline void put_le32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += char(v >> (8 * i) & 0xFF);
-}
-inline void put_le16(std::string& out, uint16_t v) {
-  out += char(v & 0xFF);
-  out += char(v >> 8);
-}
-inline uint32_t le32_at(const std::string& s, size_t at) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(s[at + i])) << (8 * i);
-  return v;
-}
-inline uint16_t le16_at(const std::string& s, size_t at) {
-  return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
-}
-
-inline std::string lmp_bytes(int32_t width, int32_t height, const std::string& pixels) {
-  std::string out;
-  put_le32(out, uint32_t(width));
-  put_le32(out, uint32_t(height));
-  return out + pixels;
-}
 
 // Deterministic pixels with runs of several lengths and values of every range.
 inline std::string test_pixels(size_t count, uint32_t seed) {
@@ -64,10 +43,7 @@ inline std::string pcx_file(int16_t xmin, int16_t ymin, int16_t xmax, int16_t ym
   h[1] = char(version);
   h[2] = 1;
   h[3] = char(bpp);
-  auto set16 = [&](size_t at, uint16_t v) {
-    h[at] = char(v & 0xFF);
-    h[at + 1] = char(v >> 8);
-  };
+  auto set16 = [&](size_t at, uint16_t v) { h.replace(at, 2, le16(v)); };
   set16(4, uint16_t(xmin));
   set16(6, uint16_t(ymin));
   set16(8, uint16_t(xmax));
@@ -170,7 +146,7 @@ inline bool read_stored_png(const std::string& path, int& width, int& height, st
     if (p + 5 > z.size()) return false;
     const uint8_t head = uint8_t(z[p]);
     if ((head & 6) != 0) return false;  // only stored blocks
-    const uint16_t len = uint16_t(uint8_t(z[p + 1]) | uint8_t(z[p + 2]) << 8);
+    const uint16_t len = le16_at(z, p + 1);
     raw += z.substr(p + 5, len);
     p += 5 + len;
     if (head & 1) break;
