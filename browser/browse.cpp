@@ -42,12 +42,34 @@ void browse() {
     redraw_screen(top, cursor_row);
   }
 
+  // Printable keys build a search text; the bar goes to the first entry from it on
+  // whose name holds the text. Enter finds the next, Backspace edits, Esc clears.
+  char search[SEARCH_TEXT_BYTES + 1] = {};
+  uint16_t search_length = 0;
   for (;;) {
     if (!kbhit()) continue;
-    const uint8_t code = uint8_t(read_scan_code());
+    const uint16_t pressed = read_key();
+    const uint8_t code = uint8_t(pressed >> 8), character = uint8_t(pressed);
     const uint16_t selected = uint16_t(top + cursor_row);
     const bool on_entry = selected < pack_state.count;
     const uint16_t count = pack_state.count;
+    const bool printable = character >= 0x20 && character < 0x7F;
+    const bool searching = search_length > 0;
+    if (printable || (searching && (character == '\r' || character == '\b' || code == key::ESCAPE))) {
+      uint16_t from = selected;
+      if (printable && search_length < SEARCH_TEXT_BYTES) search[search_length++] = char(character);
+      if (character == '\b') search[--search_length] = '\0';
+      if (code == key::ESCAPE) search_length = 0;
+      if (character == '\r') from = uint16_t(selected + 1);
+      search[search_length] = '\0';
+      const int16_t found = search_length > 0 && count > 0 ? find_entry_containing(search, from % count) : -1;
+      if (found >= 0 && uint16_t(found) != selected) {
+        select_entry(uint16_t(found), top, cursor_row);
+        draw_list(top, cursor_row);
+      }
+      show_search_text(search);
+      continue;
+    }
     switch (code) {
       case key::ESCAPE:
         return;
@@ -149,5 +171,6 @@ void browse() {
       default:  // every other key does nothing
         break;
     }
+    if (search_length > 0) show_search_text(search);
   }
 }

@@ -19,3 +19,14 @@ void redraw_screen(uint16_t top, uint16_t cursor_row);
 void highlight_row(uint16_t row);
 // The type label of the list, with its icon characters where it has them.
 void print_type_label(EntryType type);
+
+// Finding an entry by typing part of its name.
+constexpr uint16_t SEARCH_TEXT_BYTES = 56;  // an entry's name is no longer
+// The first entry from `from` on, round to the first after the last, whose name holds
+// `text` but for case; -1 when none does.
+int16_t find_entry_containing(const char* text, uint16_t from);
+// The list's first entry and the bar's row that put the bar on entry `index`.
+void select_entry(uint16_t index, uint16_t& top, uint16_t& cursor_row);
+// The search text in the header line in place of the title; an empty text puts the
+// title back.
+void show_search_text(const char* text);

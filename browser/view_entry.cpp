@@ -1,10 +1,38 @@
 #include "browser/view_entry.h"
 
+#include <cstring>
+
+#include "dialog/text_screens.h"
 #include "pack/pack_state.h"
-#include "support/primitives.h"
-#include "viewers/viewers.h"
+#include "platform/pc.h"
 #include "sound/play_wav_entry.h"
+#include "support/primitives.h"
 #include "viewers/view_mdl.h"
+#include "viewers/viewers.h"
+
+namespace {
+
+// What F5 cannot show is said in one line, so that the key is not taken for broken.
+void say_not_shown(const char* why) {
+  open_dialog();
+  cputs("\r\n ");
+  cputs(why);
+  cputs("\r\n\r\n Press a key");
+  discard_key();
+}
+
+// The game's palette and colour map are tables under a picture's extension.
+bool is_table(uint16_t index) {
+  const PackEntry& e = pack_state.entries[index];
+  const uint16_t length = entry_name_length(e);
+  uint16_t start = length;
+  while (start > 0 && e.name[start - 1] != '/' && e.name[start - 1] != '\\') --start;
+  char base[ENTRY_NAME_BYTES + 1] = {};
+  for (uint16_t i = start; i < length; ++i) base[i - start] = char(upcase_letter(uint8_t(e.name[i])));
+  return std::strcmp(base, "PALETTE.LMP") == 0 || std::strcmp(base, "COLORMAP.LMP") == 0;
+}
+
+}  // namespace
 
 void view_entry(uint16_t index) {
   // Keys typed before F5 never reach a viewer, whatever the entry's type.
@@ -20,9 +48,33 @@ void view_entry(uint16_t index) {
       view_text_image(index);
       break;
     case ET_LMP:
-      view_lmp(index);
+      if (is_table(index)) {
+        say_not_shown("This is one of the game's colour tables, not a picture: ZEB shows nothing.");
+      } else {
+        view_lmp(index);
+      }
+      break;
+    case ET_SPR:
+      say_not_shown("This is a sprite: ZEB shows no sprites.");
+      break;
+    case ET_BSP:
+      say_not_shown("This is a map: ZEB shows no maps.");
+      break;
+    case ET_DEM:
+      say_not_shown("This is a demo: ZEB plays no demos.");
+      break;
+    case ET_DAT:
+      say_not_shown("This is compiled Quake C code: ZEB shows no programs.");
+      break;
+    case ET_WAD:
+      say_not_shown("This is a WAD file: ZEB shows no WAD files.");
+      break;
+    case ET_CFG:
+    case ET_RC:
+      say_not_shown("This is a configuration script: ZEB shows no text files.");
       break;
     default:
+      say_not_shown("ZEB knows no viewer for this type of entry, so nothing is shown.");
       break;
   }
 }

@@ -5,7 +5,8 @@
 uint16_t read_word(char (&destination)[256]) {
   show_cursor();
   // A longer word is cut to the buffer: the keys beyond it are not taken.
-  const int length = cread_word(destination, sizeof destination);
+  // A whole line: names and paths may hold blanks.
+  const int length = cread_line(destination, sizeof destination);
   hide_cursor();
   return length < 0 ? 0 : 1;
 }

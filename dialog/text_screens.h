@@ -16,9 +16,10 @@ void open_dialog();
 void show_help();
 // Waits for y or n in either case and gives 'Y' or 'N'; every other key is dropped.
 uint8_t wait_yes_no();
-// One word typed with echo, at most 255 characters and the terminator; Backspace
-// erases. 1 for a word, 0 when Esc cancelled the prompt (the operation then changes
-// nothing, as after its "no" answer).
+// One name or path typed with echo, to Enter: leading blanks skipped, blanks inside
+// kept; at most 255 characters and the terminator; Backspace erases. 1 for a word, 0
+// when Esc cancelled the prompt (the operation then changes nothing, as after its "no"
+// answer).
 uint16_t read_word(char (&destination)[256]);
 // Waits for one keystroke and drops it, both bytes of an extended key.
 void discard_key();

@@ -91,6 +91,12 @@ uint16_t write_at(int16_t handle, int32_t position, const void* bytes, uint16_t 
 // again.
 uint16_t pack_may_change(uint16_t writes_pack);
 
+// 1 when `name` fits an entry's name field with its terminator (55 characters);
+// otherwise one line gives the limit, a key dismisses it, and nothing is to change.
+uint16_t name_fits(const char* name);
+// The first entry whose name equals `name` but for case, or -1.
+int16_t find_entry_named(const char* name);
+
 // Keys typed ahead dropped.
 void discard_waiting_keys();
 // A failure in the dialog: "<what> <file>", then what became of the pack; waits for a

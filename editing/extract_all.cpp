@@ -14,6 +14,15 @@ void full_screen_window() {
   textbackground(1);
 }
 
+// 1 when an earlier entry has the same name but for case: engines serve the first of
+// equal names, so that one is the file written.
+uint16_t named_before(uint16_t index) {
+  char name[ENTRY_NAME_BYTES + 1] = {};
+  std::memcpy(name, pack_state.entries[index].name, entry_name_length(pack_state.entries[index]));
+  const int16_t first = find_entry_named(name);
+  return first >= 0 && first < int16_t(index) ? 1 : 0;
+}
+
 }  // namespace
 
 void extract_all() {
@@ -31,7 +40,7 @@ void extract_all() {
   current_directory(start);
   std::memcpy(base, start, sizeof base);
 
-  uint16_t skipped = 0, short_entries = 0, refused = 0, linked = 0;
+  uint16_t skipped = 0, short_entries = 0, refused = 0, linked = 0, repeated = 0;
   bool failed = false;
   cputs("\r\n Are you sure you want to proceed? [y/n]");
   bool proceed = wait_yes_no() == 'Y';
@@ -62,6 +71,10 @@ void extract_all() {
         if (!entry_path_escapes(i) && !entry_name_has_control(i)) make_entry_directories(i);
     }
     for (uint16_t i = 0; i < p.count && !failed; ++i) {
+      if (named_before(i)) {
+        ++repeated;
+        continue;
+      }
       open_dialog();
       gotoxy(1, 2);
       cprintf(full_path ? "  File %d of %d" : "  File %d of %d\r\n", i, p.count);
@@ -92,6 +105,7 @@ void extract_all() {
   if (skipped > 0) cprintf("\r\n  %d entries skipped: their names lead outside the base directory.", skipped);
   if (refused > 0) cprintf("\r\n  %d entries not written: no file may be created under their names.", refused);
   if (linked > 0) cprintf("\r\n  %d entries not written: a symbolic link stands in their path.", linked);
+  if (repeated > 0) cprintf("\r\n  %d entries skipped: an earlier entry has the same name.", repeated);
   if (short_entries > 0) cprintf("\r\n  %d entries cut short: their data runs past the end of the pack.", short_entries);
   discard_key();
   full_screen_window();

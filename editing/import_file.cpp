@@ -25,6 +25,8 @@ struct Import {
   int32_t length;        // of the file
   PackEntry entry;       // the new record
   uint16_t n;            // entries before
+  int16_t replacing;     // the entry whose data the file becomes, or -1 for a new entry
+  int32_t new_bytes;     // the new directory's records
   int32_t old_offset;    // the directory's place: where the data goes
   int32_t old_bytes;     // the old directory's records
   int32_t old_length;    // of the pack file
@@ -92,7 +94,9 @@ bool ask_for_file(Import& im) {
 }
 
 // The entry's name, asked before anything is written so that no write waits for the
-// user; false when cancelled or the pack changed meanwhile.
+// user; false when cancelled, refused or the pack changed meanwhile. A name the pack
+// already holds (but for case) would add an entry that no engine serves, since the
+// first of equal names is the one found: the file may replace that entry's data.
 bool ask_for_name(Import& im) {
   clrscr();
   char name[256];
@@ -100,29 +104,45 @@ bool ask_for_name(Import& im) {
   cputs("\r\n Enter name for file in pack (maximum 55 characters):\r\n");
   cputs("─:"_cp437);
   if (!read_word(name)) return false;        // Esc: nothing has been written yet
+  if (!name_fits(name)) return false;
+  im.replacing = find_entry_named(name);
+  if (im.replacing >= 0) {
+    char shown[ENTRY_NAME_BYTES + 1] = {};
+    shown_entry_name(uint16_t(im.replacing), shown);
+    cprintf("\r\n The pack already holds an entry named %s.\r\n Replace its data with the file? [y/n]", shown);
+    if (wait_yes_no() != 'Y') return false;
+  }
   if (!pack_may_change(1)) return false;     // the file as it is after the typing
   std::memset(&im.entry, 0, sizeof im.entry);
-  std::memcpy(im.entry.name, name, ENTRY_NAME_BYTES - 1);
+  if (im.replacing >= 0) {
+    im.entry = pack_state.entries[im.replacing];  // its name and its place in the directory
+  } else {
+    std::memcpy(im.entry.name, name, ENTRY_NAME_BYTES - 1);
+  }
   im.entry.file_pos = im.old_offset;
   im.entry.file_len = im.length;
+  im.new_bytes = im.old_bytes + (im.replacing >= 0 ? 0 : int32_t(sizeof(PackEntry)));
   return true;
 }
 
 // While the data overwrites the old directory, the header points at a copy of it that
 // no write of the data touches: behind the new data, where the new directory will begin
 // (its first records are the old ones), or, when that spot would overlap the old
-// directory itself, behind everything, cut off again at the end.
+// directory itself, behind everything, cut off again at the end. A replaced entry's
+// record changes in the new directory, so that directory is never the held copy: the
+// copy then always lies behind everything.
 bool hold_old_directory(Import& im) {
   const int16_t pack = pack_state.handle;
   im.old_length = dos_filelength(pack);
   im.new_offset = im.old_offset + im.length;
-  const int32_t new_end = im.new_offset + im.old_bytes + int32_t(sizeof(PackEntry));
+  const int32_t new_end = im.new_offset + im.new_bytes;
+  const int32_t behind_everything = im.old_length > new_end ? im.old_length : new_end;
   im.held = im.old_offset;
   im.holding = im.old_offset;
   im.what = "Could not write to the pack";
   im.file = pack_path;
-  if (im.length == 0 || im.n == 0) return true;
-  im.holding = im.length >= im.old_bytes ? im.new_offset : (im.old_length > new_end ? im.old_length : new_end);
+  if (im.replacing < 0 && (im.length == 0 || im.n == 0)) return true;
+  im.holding = im.replacing < 0 && im.length >= im.old_bytes ? im.new_offset : behind_everything;
   return write_at(pack, im.holding, pack_state.entries, uint16_t(im.old_bytes)) && flushed(pack) &&
          write_header(im.holding, im.old_bytes, im.held);
 }
@@ -144,17 +164,19 @@ bool copy_data(Import& im) {
 }
 
 // The new directory: the old records (unless the copy already lies there) and the new
-// one behind them, flushed before the header points at them. `imported` once the header
-// on disk lists the new entry; the result, whether everything was also flushed.
+// one behind them, or in the replaced one's place; flushed before the header points at
+// them. `imported` once the header on disk lists the new entry; the result, whether
+// everything was also flushed.
 bool write_new_directory(Import& im, bool& imported) {
   const int16_t pack = pack_state.handle;
   bool ok = true;
   if (im.holding != im.new_offset && im.n > 0) ok = write_at(pack, im.new_offset, pack_state.entries, uint16_t(im.old_bytes));
-  ok = ok && write_at(pack, im.new_offset + im.old_bytes, &im.entry, sizeof im.entry) && flushed(pack);
+  const int32_t record_at = im.new_offset + (im.replacing >= 0 ? im.replacing * int32_t(sizeof(PackEntry)) : im.old_bytes);
+  ok = ok && write_at(pack, record_at, &im.entry, sizeof im.entry) && flushed(pack);
   if (!ok) return false;
   PackHeader header = pack_state.header;
   header.dir_offset = im.new_offset;
-  header.dir_length = im.old_bytes + int32_t(sizeof(PackEntry));  // 64 bytes a record
+  header.dir_length = im.new_bytes;  // 64 bytes a record
   imported = write_at(pack, 0, &header, sizeof header);
   return imported && flushed(pack);
 }
@@ -163,10 +185,14 @@ bool write_new_directory(Import& im, bool& imported) {
 void adopt_new_entry(const Import& im) {
   PackState& p = pack_state;
   if (im.holding > im.new_offset) dos_chsize(p.handle, im.holding);  // the copy behind everything goes
-  p.entries[im.n] = im.entry;
-  p.count = uint16_t(im.n + 1);
+  if (im.replacing >= 0) {
+    p.entries[im.replacing] = im.entry;  // its old data stays behind as dead space
+  } else {
+    p.entries[im.n] = im.entry;
+    p.count = uint16_t(im.n + 1);
+  }
   p.header.dir_offset = im.new_offset;
-  p.header.dir_length = im.old_bytes + int32_t(sizeof(PackEntry));
+  p.header.dir_length = im.new_bytes;
   classify_entries();
   remember_pack_length();
 }

@@ -16,6 +16,7 @@ void rename_entry(uint16_t index) {
   cputs("  Enter new name for this entry: \r\n");
   cputs("──:"_cp437);
   if (!read_word(answer)) return;  // Esc: the entry keeps its name, nothing is written
+  if (!name_fits(answer)) return;
   if (!pack_may_change(1)) return;  // the file as it is after the typing
   std::memset(p.entries[index].name, 0, ENTRY_NAME_BYTES);
   std::memcpy(p.entries[index].name, answer, ENTRY_NAME_BYTES - 1);

@@ -240,7 +240,11 @@ int kbhit() {
   return m.key_available() ? 1 : 0;
 }
 
-int cread_word(char* destination, size_t capacity) {
+namespace {
+
+// A word ends at the first blank, tab or line end; a line only at Enter, its blanks
+// after the first character kept.
+int read_typed(char* destination, size_t capacity, bool line) {
   size_t length = 0;
   for (;;) {
     int c = getch();
@@ -263,8 +267,9 @@ int cread_word(char* destination, size_t capacity) {
       continue;
     }
     const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    if (blank) {
-      if (length == 0) continue;
+    if (blank && length == 0) continue;
+    const bool ends = line ? c == '\r' || c == '\n' : blank;
+    if (ends) {
       putch(c);  // echoed as typed; Enter comes out as a carriage return
       break;
     }
@@ -273,6 +278,13 @@ int cread_word(char* destination, size_t capacity) {
     destination[length++] = char(c);
     putch(c);
   }
+  // Blanks at a line's end are not seen, and no name ends in one.
+  while (line && length > 0 && destination[length - 1] == ' ') destination[--length] = '\0';
   if (capacity > 0) destination[length] = '\0';
   return int(length);
 }
+
+}  // namespace
+
+int cread_word(char* destination, size_t capacity) { return read_typed(destination, capacity, false); }
+int cread_line(char* destination, size_t capacity) { return read_typed(destination, capacity, true); }

@@ -119,6 +119,10 @@ int kbhit();   // 1 when a key is waiting
 // characters beyond capacity - 1 are not taken. Gives the word's length, or -1 when Esc
 // was typed (the destination then holds an empty word).
 int cread_word(char* destination, size_t capacity);
+// One line typed with echo, as cread_word but ended by Enter alone: blanks after its
+// first character are part of it, except those at its end (a tab, as a control
+// character, is not taken).
+int cread_line(char* destination, size_t capacity);
 void delay(unsigned milliseconds);
 
 // PC speaker

@@ -12,6 +12,16 @@ namespace {
 
 uint16_t next_block(uint32_t left) { return uint16_t(left < PLAY_BLOCK_SIZE ? left : PLAY_BLOCK_SIZE); }
 
+// A key that stopped the sound goes on to the browser, except Esc: pressed to silence
+// the sound, it must not end the program too. The key is looked at where it waits
+// (INT 16h function 11h) and only Esc is taken.
+void take_stopping_escape() {
+  REGS r{};
+  r.h.ah = 0x11;
+  int86(0x16, &r, &r);
+  if (!(r.x.flags & FLAG_ZERO) && r.h.al == 0x1B) getch();
+}
+
 // Double buffering: while the card fetches play_buffer, the next block is read into
 // read_buffer; at the block's interrupt it is copied over and started at once. Every
 // wait on the card is bounded, so a card that does not answer or interrupt ends the
@@ -82,8 +92,10 @@ void play_wav_entry(uint16_t index) {
   if (!is_null(play_buffer) && !is_null(read_buffer) && sound_config.enabled == 1 && index < pack_state.count &&
       read_wav_header(pack_state.handle, pack_state.entries[index].file_pos, pack_state.entries[index].file_len,
                       &sound) &&
-      sound.frames > 0)
+      sound.frames > 0) {
     play(sound, play_buffer, read_buffer);
+    take_stopping_escape();
+  }
   if (!is_null(read_buffer)) farfree(read_buffer);
   if (!is_null(play_buffer)) farfree(play_buffer);
 }

@@ -11,6 +11,9 @@ constexpr uint16_t FRAME_BYTES = 64000;
 constexpr uint16_t PALETTE_BYTES = 768;
 
 uint16_t read_scan_code();  // waits for a key; its scan code in both bytes
+// Waits for a key: its scan code in the high byte, its character in the low byte (0 or
+// E0h for a key without one).
+uint16_t read_key();
 void beep(uint16_t frequency_hz, uint16_t duration_ms);
 void set_mode_13h();
 void set_text_mode();

@@ -173,8 +173,9 @@ TEST_F(Browser, KeysWithoutAnOperationLeaveTheView) {
   load_entries(25);
   feeder.add_keys({named("Down"), named("Down"), named("Right")});
   feeder.add_snapshot("before");
-  feeder.add_keys({named("F9"), named("F11"), named("F12"), named("Enter"), named("a"), named("Space"), k(0x45),
-                   k(0x46), k(0x4A, '-'), k(0x4C), k(0x4E, '+'), named("Ins"), named("Del"), named("Tab")});
+  // Keys with a printable character start a search instead (FindEntry's sessions).
+  feeder.add_keys({named("F9"), named("F11"), named("F12"), named("Enter"), named("Backspace"), k(0x45), k(0x46),
+                   k(0x4C), named("Ins"), named("Del"), named("Tab")});
   feeder.add_snapshot("after");
   feeder.add_keys({named("Esc")});
   ASSERT_EQ(run_browse(), -1);

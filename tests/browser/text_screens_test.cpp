@@ -176,7 +176,7 @@ TEST_F(TextScreens, ReadWordStoresAtMost255CharactersWithTheCursorShown) {
   } buffer;
   std::memset(&buffer, 0x55, sizeof buffer);
   WordTyper typer;
-  typer.rest = "  " + std::string(300, 'q') + " next ";
+  typer.rest = "  " + std::string(300, 'q') + "\r  my tink.wav  \r";
   m.set_front_end(&typer);
   hide_cursor();
   read_word(buffer.word);
@@ -186,9 +186,10 @@ TEST_F(TextScreens, ReadWordStoresAtMost255CharactersWithTheCursorShown) {
   EXPECT_TRUE(typer.cursor_seen);
   EXPECT_FALSE(typer.cursor_hidden_seen);
   EXPECT_FALSE(m.vga().cursor_visible());
-  // The next word starts after the blank that ended the long one.
+  // The next word starts after the Enter that ended the long one; it reads to Enter,
+  // keeping its inner blank and dropping those around it.
   read_word(buffer.word);
-  EXPECT_STREQ(buffer.word, "next");
+  EXPECT_STREQ(buffer.word, "my tink.wav");
 }
 
 TEST_F(TextScreens, ReadWordEchoesIntoTheDialogBox) {

@@ -243,6 +243,25 @@ TEST(ExtractAll, TreeModeGoesOnPastNamesItCannotCreate) {
   EXPECT_EQ(read_file("out/z.txt"), "z");
 }
 
+// Entries of equal names (but for case): engines serve the first, so extract-all writes
+// the first and counts the others as skipped, in both modes.
+TEST(ExtractAll, OfEqualNamesTheFirstIsWritten) {
+  for (const char* mode : {"y", "n"}) {
+    SCOPED_TRACE(mode);
+    Workspace w;
+    fs::create_directories("out");
+    w.load(pack_bytes({{"maps/e1m1.bsp", "first"}, {"MAPS/E1M1.BSP", "second"}, {"z.txt", "z"}, {"maps/e1m1.bsp", "third"}}));
+    w.keys(std::string(R"(y "out" Enter )") + mode + " Space");
+    ASSERT_EQ(w.run(extract_all), -1);
+    EXPECT_NE(w.dialog().find("2 entries skipped: an earlier entry has the same name."), std::string::npos) << w.dialog();
+    const bool tree_mode = mode == std::string("y");
+    const std::set<std::string> written = tree_mode ? std::set<std::string>{"maps/e1m1.bsp", "z.txt"}
+                                                    : std::set<std::string>{"e1m1.bsp", "z.txt"};
+    EXPECT_EQ(tree("out"), written);
+    EXPECT_EQ(read_file(tree_mode ? "out/maps/e1m1.bsp" : "out/e1m1.bsp"), "first");
+  }
+}
+
 // Names that give no file: one ending in a separator names a directory (DOS creates no
 // file of it), and control characters would put a terminal escape sequence into a host
 // file name. F1 and both modes of F2 write nothing for them and say so.

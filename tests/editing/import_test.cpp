@@ -90,16 +90,68 @@ TEST(Import, EmptyFileIsWrittenAndThePackStaysEditable) {
   EXPECT_TRUE(same_entries(disk->entries, {entries[1], {"empty.dat", ""}, {"more.dat", "0123456789"}}));
 }
 
-TEST(Import, NamesAreCutTo55CharactersAndPadded) {
-  Workspace w;
-  w.load(pack_bytes({{"a.wav", "aa"}}));
-  write_file("in.bin", "xyz");
-  w.keys("\"in.bin\" Enter \"" + std::string(60, 'n') + "\" Enter");
-  ASSERT_EQ(w.run(import_file), -1);
-  const std::string now = w.file("pack.pak");
-  const int32_t d = int32_at(now, 4);
-  EXPECT_EQ(now.substr(size_t(d) + 64, 56), std::string(55, 'n') + '\0');
-  EXPECT_EQ(pack_state.types[1], ET_UNKNOWN);
+// A name of 55 characters fills the field but its terminator; a longer one would be
+// cut and lose its extension: F4 and F8 refuse it with the limit and change nothing.
+TEST(Import, NamesOfMoreThan55CharactersAreRefused) {
+  const std::string fits = std::string(51, 'n') + ".bsp", over = std::string(52, 'n') + ".bsp";
+  {
+    Workspace w;
+    w.load(pack_bytes({{"a.wav", "aa"}}));
+    write_file("in.bin", "xyz");
+    w.keys("\"in.bin\" Enter " + typed(fits) + " Enter");
+    ASSERT_EQ(w.run(import_file), -1);
+    const std::string now = w.file("pack.pak");
+    const int32_t d = int32_at(now, 4);
+    EXPECT_EQ(now.substr(size_t(d) + 64, 56), fits + '\0');
+    EXPECT_EQ(pack_state.types[1], ET_BSP);
+  }
+  for (const char* how : {"F4", "F8"}) {
+    SCOPED_TRACE(how);
+    Workspace w;
+    const std::string old = pack_bytes({{"a.wav", "aa"}});
+    w.load(old);
+    write_file("in.bin", "xyz");
+    const bool import = how == std::string("F4");
+    w.keys(std::string(import ? "\"in.bin\" Enter " : "") + typed(over) + " Enter dump=said Space");
+    ASSERT_EQ(w.run(import ? import_file : [] { rename_entry(0); }), -1);
+    EXPECT_EQ(w.file("pack.pak"), old);
+    EXPECT_NE(w.dialog().find("The name has 56 characters, more than the 55 an entry's name holds.\n Nothing was changed."),
+              std::string::npos)
+        << w.dialog();
+  }
+}
+
+// Importing under a name the pack holds (but for case) asks first: yes makes the file
+// that entry's data, in its place in the directory, the old data left as dead space;
+// no changes nothing.
+TEST(Import, ANameThePackHoldsReplacesThatEntryOnlyWhenAsked) {
+  const std::vector<FixtureEntry> entries = {{"a.wav", "aaaa"}, {"sound/Tink.wav", "old tink"}, {"c.cfg", "cc"}};
+  for (const char* answer : {"y", "n"}) {
+    SCOPED_TRACE(answer);
+    Workspace w;
+    const std::string old = pack_bytes(entries);
+    w.load(old);
+    write_file("in.bin", "new tink data");
+    w.keys(std::string(R"("in.bin" Enter "SOUND/tink.wav" Enter dump=asked )") + answer);
+    ASSERT_EQ(w.run(import_file), -1);
+    EXPECT_NE(read_file("dumps/asked.txt").find("The pack already holds an entry named sound/Tink.wav."),
+              std::string::npos)
+        << read_file("dumps/asked.txt");
+    const auto pak = read_pak(w.file("pack.pak"));
+    ASSERT_TRUE(pak);
+    if (answer == std::string("n")) {
+      EXPECT_EQ(w.file("pack.pak"), old);
+      continue;
+    }
+    ASSERT_EQ(pak->entries.size(), 3u);
+    EXPECT_EQ(pak->entries[1].name, "sound/Tink.wav");
+    EXPECT_EQ(pak->entries[1].data, "new tink data");
+    EXPECT_EQ(pak->entries[0].data, "aaaa");
+    EXPECT_EQ(pak->entries[2].data, "cc");
+    EXPECT_EQ(pack_state.count, 3);
+    EXPECT_GT(pack_true_size(), 0);
+    EXPECT_GT(int32_t(w.file("pack.pak").size()), pack_true_size()) << "the old data stays as dead space";
+  }
 }
 
 struct Refusal {

@@ -70,8 +70,10 @@ TEST(NamePrompt, RenameStoresWhatTheScreenShows) {
            .key(0x00, 0x00)   // a NUL key
            .script(R"("b" Enter)"),
        "ab"},
-      {"leading blanks and empty Enters skipped", Typed().script(R"(Enter Space Tab Enter "ab" Tab)"), "ab"},
-      {"a word ends at a blank", Typed().script(R"("ab cd" Enter)"), "ab"},
+      {"leading blanks and empty Enters skipped, a tab not taken",
+       Typed().script(R"(Enter Space Tab Enter "ab" Tab Enter)"), "ab"},
+      {"blanks inside a name are kept, those at its end dropped", Typed().script(R"("my tink.wav  " Enter)"),
+       "my tink.wav"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -158,6 +159,24 @@ TEST_F(EditingSession, ImportKilledAtEveryWrite) {
     write_file("keys.txt", "Space " + keys);
     auto after = entries;
     after.push_back({"new.dat", pattern(size, 9)});
+    kill_at_every_write(keys, entries, after, initial, 100000);
+  }
+}
+
+// An import that replaces an entry's data (its name given in another case) is as safe:
+// killed anywhere, the pack lists the old data or the new under the entry's name.
+TEST_F(EditingSession, ReplacingImportKilledAtEveryWrite) {
+  for (size_t size : {size_t(300000), size_t(0)}) {
+    SCOPED_TRACE(size);
+    auto entries = sample_entries(20, 150000);
+    const std::string initial = pack_bytes(entries);
+    write_file("in.bin", pattern(size, 9));
+    std::string shouted = entries[3].name;
+    for (char& c : shouted) c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string keys = R"(F4 "in.bin" Enter ")" + shouted + R"(" Enter y Esc)";
+    write_file("keys.txt", "Space " + keys);
+    auto after = entries;
+    after[3].data = pattern(size, 9);
     kill_at_every_write(keys, entries, after, initial, 100000);
   }
 }

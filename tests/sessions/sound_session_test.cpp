@@ -76,11 +76,21 @@ TEST_F(SoundSession, F5PlaysTheSoundWholeAtItsRate) {
 }
 
 TEST_F(SoundSession, KeyStopsAfterThePlayingBlockAndThenActsInTheBrowser) {
-  // Escape comes while the first block plays: that block and the final block's 1808
-  // samples play, then Escape leaves the browser.
-  const RunResult r = run("Space F5 Esc");
+  // F6 comes while the first block plays: that block and the final block's 1808
+  // samples play, then F6 shows the pack information.
+  const RunResult r = run("Space F5 F6 dump=after Space Esc");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(same_samples(decoded(captured("out.wav")), sound.substr(0, 4096 + 1808)));
+  EXPECT_NE(read_file("dumps/after.txt").find("PackSize:"), std::string::npos) << read_file("dumps/after.txt");
+}
+
+// Esc pressed to silence a sound only stops it: the browser stays, and the next Esc
+// ends ZEB.
+TEST_F(SoundSession, EscStopsTheSoundAndNothingElse) {
+  const RunResult r = run("Space F5 Esc dump=after Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(same_samples(decoded(captured("out.wav")), sound.substr(0, 4096 + 1808)));
+  EXPECT_NE(read_file("dumps/after.txt").find("Entry name"), std::string::npos) << read_file("dumps/after.txt");
   EXPECT_NE(read_file("dumps/last.txt").find("ZEB"), std::string::npos) << "the end screen";
 }
 

@@ -195,12 +195,25 @@ TEST_F(PlaybackFixture, KeyStopsAfterThePlayingBlockAndStaysForTheBrowser) {
   WavSpec w;
   w.samples = ramp(3 * 4096 + 100);
   load({{"a.wav", wav_bytes(w)}});
-  m().schedule(m().now() + 100 * TICKS_PER_MS, [this](Ticks) { m().type_key(Key{0x01, 0x1B}); });
+  m().schedule(m().now() + 100 * TICKS_PER_MS, [this](Ticks) { m().type_key(Key{0x50, 0xE0}); });
   play_wav_entry(0);
   EXPECT_EQ(played(), 4096u + 100u);
   EXPECT_TRUE(same_samples(played_samples(), w.samples.substr(0, 4096 + 100)));
   ASSERT_FALSE(m().keyboard().empty());
-  EXPECT_EQ(m().keyboard().peek().scan, 0x01);
+  EXPECT_EQ(m().keyboard().peek().scan, 0x50);
+}
+
+// Esc, pressed to silence the sound, stops it as any key does and goes no further: the
+// browser would end on it.
+TEST_F(PlaybackFixture, EscStopsThePlaybackAndIsTakenByIt) {
+  WavSpec w;
+  w.samples = ramp(3 * 4096 + 100);
+  load({{"a.wav", wav_bytes(w)}});
+  m().schedule(m().now() + 100 * TICKS_PER_MS, [this](Ticks) { m().type_key(Key{0x01, 0x1B}); });
+  play_wav_entry(0);
+  EXPECT_EQ(played(), 4096u + 100u);
+  EXPECT_TRUE(same_samples(played_samples(), w.samples.substr(0, 4096 + 100)));
+  EXPECT_TRUE(m().keyboard().empty());
 }
 
 TEST_F(PlaybackFixture, TwoPlaybacksInARowPlayAlike) {

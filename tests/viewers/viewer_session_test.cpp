@@ -85,11 +85,16 @@ TEST_F(ViewerSession, GraphicsShowTheirPixelsThroughThePalette) {
   }
 }
 
+// A graphic larger than the screen is not shown: one line says why, without a sound,
+// and a key returns to the list as it was.
 TEST_F(ViewerSession, TooLargeGraphicGoesStraightBackWithoutABeep) {
   const RunResult r = run(pack_with_fifth("gfx/wide.lmp", lmp_bytes(321, 200, std::string(64200, '\7'))),
-                          "Space dump=before F5 dump=after Esc");
+                          "Space dump=before F5 dump=said Space dump=after Esc");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_FALSE(std::filesystem::exists("dumps/after.png"));
+  EXPECT_FALSE(std::filesystem::exists("dumps/said.png"));
+  EXPECT_NE(read_file("dumps/said.txt").find("The picture is 321 x 200 pixels,"), std::string::npos);
+  EXPECT_NE(read_file("dumps/said.txt").find("larger than the screen's 320 x 200: it is not shown."), std::string::npos)
+      << read_file("dumps/said.txt");
   EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
   EXPECT_TRUE(tones_of("a.wav").empty());
 }
@@ -118,11 +123,32 @@ TEST_F(ViewerSession, TextImageShowsItsCells) {
   EXPECT_EQ(tones_of("a.wav").size(), 1u);
 }
 
-TEST_F(ViewerSession, EntryWithoutAViewerDoesNothing) {
-  const RunResult r = run(pack_with_fifth("maps/e1m1.bsp", std::string(3000, '\x1D')), "Space dump=before F5 dump=after Esc");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
-  EXPECT_TRUE(tones_of("a.wav").empty());
+// An entry F5 cannot show says why in one line and waits for a key; the list is then
+// as it was.
+TEST_F(ViewerSession, EntryWithoutAViewerSaysWhy) {
+  const struct {
+    const char* name;
+    const char* said;
+  } cases[] = {
+      {"maps/e1m1.bsp", "This is a map: ZEB shows no maps."},
+      {"progs/s_bubble.spr", "This is a sprite: ZEB shows no sprites."},
+      {"demo1.dem", "This is a demo: ZEB plays no demos."},
+      {"progs.dat", "This is compiled Quake C code: ZEB shows no programs."},
+      {"gfx.wad", "This is a WAD file: ZEB shows no WAD files."},
+      {"default.cfg", "This is a configuration script: ZEB shows no text files."},
+      {"quake.rc", "This is a configuration script: ZEB shows no text files."},
+      {"readme.txt", "ZEB knows no viewer for this type of entry, so nothing is shown."},
+      {"gfx/palette.lmp", "This is one of the game's colour tables, not a picture: ZEB shows nothing."},
+      {"GFX/COLORMAP.LMP", "This is one of the game's colour tables, not a picture: ZEB shows nothing."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = run(pack_with_fifth(c.name, std::string(3000, '\x1D')), "Space dump=before F5 dump=said Space dump=after Esc");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read_file("dumps/said.txt").find(c.said), std::string::npos) << read_file("dumps/said.txt");
+    EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
+    EXPECT_TRUE(tones_of("a.wav").empty());
+  }
 }
 
 TEST_F(ViewerSession, RealSamplePackGraphics) {
@@ -132,13 +158,14 @@ TEST_F(ViewerSession, RealSamplePackGraphics) {
   if (pak.empty() || conback.size() != 64008) GTEST_SKIP() << "realdata sample pack not found";
   // The bar starts on gfx/palette.lmp (entry 5); conback.lmp is the next, colormap.lmp
   // three after it.
-  RunResult r = run(pak, "Space Right F5 wait=100 Space dump=shown x Right Right Right dump=before F5 dump=after Esc");
+  RunResult r = run(pak, "Space Right F5 wait=100 Space dump=shown x Right Right Right dump=before F5 dump=said Space dump=after Esc");
   ASSERT_EQ(r.status, 0) << r.err;
   int w = 0, h = 0;
   std::string rgb;
   ASSERT_TRUE(read_stored_png("dumps/shown.png", w, h, rgb));
   EXPECT_TRUE(same_bytes(rgb, rgb_of(conback.substr(8))));
   EXPECT_NE(read_file("dumps/before.txt").find("gfx/colormap.lmp"), std::string::npos);
+  EXPECT_NE(read_file("dumps/said.txt").find("one of the game's colour tables"), std::string::npos);
   EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
   EXPECT_EQ(tones_of("a.wav").size(), 1u);  // conback's beep only
   EXPECT_EQ(read_file("pack.pak"), pak);  // viewing changes nothing

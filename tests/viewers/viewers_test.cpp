@@ -48,6 +48,12 @@ class Viewers : public testing::Test {
     return status == -1;
   }
   const SnapshotFeeder::Snapshot& last_wait() { return feeder.snapshots.back(); }
+  // The characters of a text-mode snapshot, row after row.
+  static std::string characters(const SnapshotFeeder::Snapshot& s) {
+    std::string out;
+    for (size_t i = 0; i < s.text.size(); i += 2) out += s.text[i];
+    return out;
+  }
   // The browser's F5 arrives and is read: what view_entry then finds is counted afresh.
   void press_f5() {
     m.type_key(Key{0x3F, 0});
@@ -116,7 +122,9 @@ TEST_F(Viewers, KeysTypedBeforeThePictureIsCompleteDoNotDismissIt) {
   EXPECT_TRUE(m.keyboard().empty());
 }
 
-TEST_F(Viewers, GraphicsThatDoNotFitAreTurnedAwayWithoutSoundOrWait) {
+// A graphic larger than the screen (or of no row length) is not shown: one line in text
+// mode says why, without a sound, and a key dismisses it.
+TEST_F(Viewers, GraphicsThatDoNotFitAreTurnedAwayWithALineAndNoSound) {
   struct Case {
     int32_t width, height;
   };
@@ -125,13 +133,16 @@ TEST_F(Viewers, GraphicsThatDoNotFitAreTurnedAwayWithoutSoundOrWait) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     reset_program_state();
     open({{"gfx/big.lmp", lmp_bytes(c.width, c.height, std::string(1000, char(9)))}});
-    feeder = SnapshotFeeder{};  // no keys: a wait would end the run
+    feeder = SnapshotFeeder{};
+    feeder.keys = {Key{0x39, ' '}};
     audio.samples.clear();
     press_f5();
     ASSERT_TRUE(view(0));
     EXPECT_TRUE(audio.tones().empty());
     EXPECT_EQ(m.vga().mode, 0x03);
-    EXPECT_EQ(feeder.snapshots.size(), 0u);  // the dispatcher's drop of waiting keys is no wait
+    ASSERT_EQ(feeder.snapshots.size(), 1u);  // the line's wait, in text mode
+    EXPECT_EQ(last_wait().mode, 0x03);
+    EXPECT_NE(characters(last_wait()).find("larger than the screen's 320 x 200"), std::string::npos);
     dos_close(pack_state.handle);
   }
 }
@@ -173,7 +184,9 @@ TEST_F(Viewers, TextImageGoesStraightToTheScreenWithTheCursorHidden) {
   EXPECT_FALSE(m.vga().cursor_visible());
 }
 
-TEST_F(Viewers, OtherTypesShowNothingAndDropWaitingKeys) {
+// Types without a viewer: the keys typed before F5 are dropped, and one line says why
+// nothing is shown, until a key.
+TEST_F(Viewers, OtherTypesSayWhyAndDropWaitingKeys) {
   const char* names[] = {"x.txt", "maps/e1m1.bsp", "progs/s.spr", "progs.dat", "gfx.wad",
                          "default.cfg", "demo1.dem", "quake.rc"};
   std::vector<FixtureEntry> entries;
@@ -183,14 +196,16 @@ TEST_F(Viewers, OtherTypesShowNothingAndDropWaitingKeys) {
     SCOPED_TRACE(names[i]);
     ASSERT_NE(pack_state.types[i], ET_LMP);
     ASSERT_NE(pack_state.types[i], ET_BIN);
-    std::memset(m.text_memory(), 0x11, 4000);
     m.type_key(Key{0x1E, 'a'});
     m.type_key(Key{0x3B, 0});  // F1: both bytes go
     feeder = SnapshotFeeder{};
+    feeder.keys = {Key{0x39, ' '}};
     ASSERT_TRUE(view(i));
     EXPECT_TRUE(m.keyboard().empty());
     EXPECT_EQ(m.console.pending_scan, -1);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(m.text_memory()), 4000), std::string(4000, '\x11'));
+    ASSERT_EQ(feeder.snapshots.size(), 1u) << "the typed-ahead keys dismissed nothing";
+    const std::string said = characters(last_wait());
+    EXPECT_NE(said.find("ZEB"), std::string::npos) << said;
     EXPECT_TRUE(audio.tones().empty());
   }
 }
@@ -232,11 +247,12 @@ TEST_F(Viewers, RealGraphicsFillTheScreenOrAreRefused) {
   const std::string conback = read_file(gfx + "conback.lmp"), colormap = read_file(gfx + "colormap.lmp");
   if (conback.size() != 64008 || colormap.size() != 16384) GTEST_SKIP() << "realdata gfx/ not found in " << gfx;
   open({{"gfx/colormap.lmp", colormap}, {"gfx/conback.lmp", conback}});
-  // colormap.lmp's first 8 bytes read as an enormous picture: back at once, no sound.
+  // colormap.lmp is a table, not a picture: one line says so, no sound.
+  feeder.keys = {Key{0x39, ' '}, Key{0x39, ' '}};
   ASSERT_TRUE(view(0));
   EXPECT_TRUE(audio.tones().empty());
-  EXPECT_EQ(feeder.snapshots.size(), 0u);
-  feeder.keys = {Key{0x39, ' '}};
+  ASSERT_EQ(feeder.snapshots.size(), 1u);
+  EXPECT_NE(characters(last_wait()).find("one of the game's colour tables"), std::string::npos);
   press_f5();
   ASSERT_TRUE(view(1));
   EXPECT_TRUE(same_bytes(last_wait().graphics, conback.substr(8)));
