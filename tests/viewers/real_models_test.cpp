@@ -1,9 +1,11 @@
 // The model viewer on real models from the realdata folder (each test skips without
 // it): skins as stored, skins larger than the screen refused by design, frames that are
-// groups, pictures drawn from the skin, a full turn, keypad frame stepping, the flags
-// at the next frame change, and brightness on the game palette.
+// groups, pictures drawn from the skin, the player's right on the viewer's left, a full
+// turn, keypad frame stepping, the flags at the next frame change, and brightness on the
+// game palette.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "tests/browser/screen_fixture.h"
@@ -25,8 +27,9 @@ std::string real_model(const std::string& name, const std::string& folder = "lib
 
 int32_t field(const std::string& mdl, size_t at) { return int32_t(le32_at(mdl, at)); }
 
-// The first picture of every skin, read with a walk of the test's own.
-std::vector<std::string> skins_of(const std::string& mdl) {
+// The first picture of every skin, read with a walk of the test's own; `end` is where
+// the skins end.
+std::vector<std::string> skins_of(const std::string& mdl, size_t* end = nullptr) {
   const int32_t count = field(mdl, 48), w = field(mdl, 52), h = field(mdl, 56);
   std::vector<std::string> out;
   size_t at = 84;
@@ -41,6 +44,7 @@ std::vector<std::string> skins_of(const std::string& mdl) {
     out.push_back(mdl.substr(at, size_t(w * h)));
     at += size_t(n) * size_t(w * h);
   }
+  if (end) *end = at;
   return out;
 }
 
@@ -167,6 +171,58 @@ TEST_F(RealModels, SeventyTwoTurnsOfThePlayerComeBack) {
   for (int k = 0; k < tris; ++k) ASSERT_EQ(keys[order_back[k]], keys[first_order[k]]) << k;
   EXPECT_TRUE(left == turned[70]);  // Left from 0 is angle 71, as 71 Rights
   EXPECT_FALSE(turned[35] == first);
+}
+
+// The player from the front, drawn once with only the faces wholly on his right
+// (negative model y in frame 1) and once with only those wholly on his left: each lies
+// where the reference puts its vertices, his right on the viewer's left.
+TEST_F(RealModels, PlayersRightIsOnTheViewersLeft) {
+  REAL_MODEL(mdl, "player.mdl");
+  const int32_t verts = field(mdl, 60), tris = field(mdl, 64);
+  size_t skins_end = 0;
+  skins_of(mdl, &skins_end);
+  const size_t triangles_at = skins_end + 12 * size_t(verts), frames_at = triangles_at + 16 * size_t(tris);
+  ASSERT_EQ(field(mdl, frames_at), 0);  // frame 1 is a simple frame
+  float scale[3], origin[3];
+  for (int a = 0; a < 3; ++a) {
+    const uint32_t s = le32_at(mdl, 8 + 4 * size_t(a)), o = le32_at(mdl, 20 + 4 * size_t(a));
+    std::memcpy(&scale[a], &s, 4);
+    std::memcpy(&origin[a], &o, 4);
+  }
+  std::vector<Packed> packed;
+  for (int32_t i = 0; i < verts; ++i) {
+    const size_t at = frames_at + 4 + 8 + 16 + 4 * size_t(i);
+    packed.push_back({uint8_t(mdl[at]), uint8_t(mdl[at + 1]), uint8_t(mdl[at + 2])});
+  }
+  const std::vector<RefPoint> all = reference_vertices(packed, scale, origin, true, true);
+  auto model_y = [&](int32_t vertex) { return packed[size_t(vertex)][1] * scale[1] + origin[1]; };
+
+  Box shown[2];
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side == 0 ? "his right" : "his left");
+    std::string faces;
+    std::vector<RefPoint> used;
+    for (int32_t t = 0; t < tris; ++t) {
+      const size_t at = triangles_at + 16 * size_t(t);
+      bool kept = true;
+      for (int c = 0; c < 3; ++c) {
+        const float y = model_y(field(mdl, at + 4 + 4 * size_t(c)));
+        kept = kept && (side == 0 ? y < 0 : y > 0);
+      }
+      if (!kept) continue;
+      faces += mdl.substr(at, 16);
+      for (int c = 0; c < 3; ++c) used.push_back(all[size_t(field(mdl, at + 4 + 4 * size_t(c)))]);
+    }
+    ASSERT_GT(used.size(), 300u);
+    std::string half = mdl.substr(0, triangles_at) + faces + mdl.substr(frames_at);
+    for (int i = 0; i < 4; ++i) half[64 + size_t(i)] = char(uint32_t(faces.size() / 16) >> (8 * i));
+    ASSERT_TRUE(show_model(half, {ESC}));
+    shown[side] = drawn_box(pictures()[0]);
+    EXPECT_TRUE(boxes_match(shown[side], reference_box(used, 0, 0, 0, 512)));
+  }
+  EXPECT_LT(shown[0].left + shown[0].right, shown[1].left + shown[1].right);
+  EXPECT_LT(shown[0].left, shown[1].left);
+  EXPECT_LT(shown[0].right, shown[1].right);
 }
 
 TEST_F(RealModels, KeypadStepsThroughTheFrames) {
