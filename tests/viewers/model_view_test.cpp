@@ -296,7 +296,8 @@ TEST_F(ModelViewerTest, EveryKeyOfTheTableDoesWhatItSays) {
   const std::vector<std::string> shown = pictures();
   ASSERT_EQ(shown.size(), keys.size());  // the first picture and one after each key but Esc
 
-  ViewState v, at_load;
+  ViewState v;
+  // A frame change, F1 and F2 load the frame afresh: the moves go, the eye is back at 512.
   auto load = [&] {
     v.eye = 512;
     v.move = {0, 0, 0};
@@ -320,8 +321,8 @@ TEST_F(ModelViewerTest, EveryKeyOfTheTableDoesWhatItSays) {
         case 0x2E: v.move.z -= 10; break;
         case 0x30: v.move.x += 10; break;
         case 0x2F: v.move.x -= 10; break;
-        case 0x3B: v.normalise = !v.normalise; break;
-        case 0x3C: v.centre = !v.centre; break;
+        case 0x3B: v.normalise = !v.normalise, load(); break;
+        case 0x3C: v.centre = !v.centre, load(); break;
         case 0x4E:
           if (v.frame < 2) ++v.frame, load();
           break;
@@ -330,17 +331,15 @@ TEST_F(ModelViewerTest, EveryKeyOfTheTableDoesWhatItSays) {
           break;
         default: break;
       }
-      // A key that changes nothing (the flags, a frame key at either end, keys of no
-      // row) draws the same picture again.
+      // A key that changes nothing (a frame key at either end, keys of no row) draws
+      // the same picture again.
       const bool same = v.rx == before.rx && v.ry == before.ry && v.rz == before.rz && v.eye == before.eye &&
                         v.frame == before.frame && v.move.x == before.move.x && v.move.y == before.move.y &&
-                        v.move.z == before.move.z;
+                        v.move.z == before.move.z && v.normalise == before.normalise && v.centre == before.centre;
       EXPECT_EQ(shown[i] == shown[i - 1], same) << "key " << i << " (scan " << int(k.scan) << ")";
     }
-    // The flags count at the frame load, so the vertices come from the flags then.
-    if (v.frame != at_load.frame) at_load = v;
     std::vector<RefPoint> points =
-        reference_vertices(*frames[v.frame - 1], model.scale, model.origin, at_load.normalise, at_load.centre);
+        reference_vertices(*frames[v.frame - 1], model.scale, model.origin, v.normalise, v.centre);
     for (RefPoint& p : points) p = {p.x + v.move.x, p.y + v.move.y, p.z + v.move.z};
     EXPECT_TRUE(boxes_match(drawn_box(shown[i]), reference_box(points, v.rx, v.ry, v.rz, v.eye)))
         << "after key " << i;

@@ -1,8 +1,8 @@
 // The model viewer on real models from the realdata folder (each test skips without
 // it): skins as stored, skins larger than the screen refused by design, frames that are
 // groups, pictures drawn from the skin, the player's right on the viewer's left, a full
-// turn, keypad frame stepping, the flags at the next frame change, and brightness on the
-// game palette.
+// turn, keypad frame stepping, the flags at once on a model of one frame, and brightness
+// on the game palette.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,6 +46,35 @@ std::vector<std::string> skins_of(const std::string& mdl, size_t* end = nullptr)
   }
   if (end) *end = at;
   return out;
+}
+
+// Where a model's faces and frames start, and its first frame's vertices, read with the
+// test's own walk.
+struct FirstFrame {
+  size_t triangles_at, frames_at;
+  bool simple;
+  float scale[3], origin[3];
+  std::vector<Packed> packed;
+};
+
+FirstFrame first_frame(const std::string& mdl) {
+  FirstFrame f{};
+  const int32_t verts = field(mdl, 60), tris = field(mdl, 64);
+  size_t skins_end = 0;
+  skins_of(mdl, &skins_end);
+  f.triangles_at = skins_end + 12 * size_t(verts);
+  f.frames_at = f.triangles_at + 16 * size_t(tris);
+  f.simple = field(mdl, f.frames_at) == 0;
+  for (int a = 0; a < 3; ++a) {
+    const uint32_t s = le32_at(mdl, 8 + 4 * size_t(a)), o = le32_at(mdl, 20 + 4 * size_t(a));
+    std::memcpy(&f.scale[a], &s, 4);
+    std::memcpy(&f.origin[a], &o, 4);
+  }
+  for (int32_t i = 0; i < verts; ++i) {
+    const size_t at = f.frames_at + 4 + 8 + 16 + 4 * size_t(i);
+    f.packed.push_back({uint8_t(mdl[at]), uint8_t(mdl[at + 1]), uint8_t(mdl[at + 2])});
+  }
+  return f;
 }
 
 // The screen of mode 13h with `skin` of width w at the top-left.
@@ -178,22 +207,13 @@ TEST_F(RealModels, SeventyTwoTurnsOfThePlayerComeBack) {
 // where the reference puts its vertices, his right on the viewer's left.
 TEST_F(RealModels, PlayersRightIsOnTheViewersLeft) {
   REAL_MODEL(mdl, "player.mdl");
-  const int32_t verts = field(mdl, 60), tris = field(mdl, 64);
-  size_t skins_end = 0;
-  skins_of(mdl, &skins_end);
-  const size_t triangles_at = skins_end + 12 * size_t(verts), frames_at = triangles_at + 16 * size_t(tris);
-  ASSERT_EQ(field(mdl, frames_at), 0);  // frame 1 is a simple frame
-  float scale[3], origin[3];
-  for (int a = 0; a < 3; ++a) {
-    const uint32_t s = le32_at(mdl, 8 + 4 * size_t(a)), o = le32_at(mdl, 20 + 4 * size_t(a));
-    std::memcpy(&scale[a], &s, 4);
-    std::memcpy(&origin[a], &o, 4);
-  }
-  std::vector<Packed> packed;
-  for (int32_t i = 0; i < verts; ++i) {
-    const size_t at = frames_at + 4 + 8 + 16 + 4 * size_t(i);
-    packed.push_back({uint8_t(mdl[at]), uint8_t(mdl[at + 1]), uint8_t(mdl[at + 2])});
-  }
+  const FirstFrame f = first_frame(mdl);
+  ASSERT_TRUE(f.simple);
+  const int32_t tris = field(mdl, 64);
+  const size_t triangles_at = f.triangles_at, frames_at = f.frames_at;
+  const std::vector<Packed>& packed = f.packed;
+  const float(&scale)[3] = f.scale;
+  const float(&origin)[3] = f.origin;
   const std::vector<RefPoint> all = reference_vertices(packed, scale, origin, true, true);
   auto model_y = [&](int32_t vertex) { return packed[size_t(vertex)][1] * scale[1] + origin[1]; };
 
@@ -246,17 +266,40 @@ TEST_F(RealModels, KeypadStepsThroughTheFrames) {
   EXPECT_FALSE(b[142] == b[0]);
 }
 
-TEST_F(RealModels, FlagsShowAtTheNextFrameChange) {
-  REAL_MODEL(mdl, "v_rock2.mdl");
-  ASSERT_TRUE(show_model(mdl, {F1, KP_PLUS, KP_MINUS, F1, F2, KP_PLUS, KP_MINUS, F2, KP_PLUS, KP_MINUS, ESC}));
+// F1 and F2 load the frame again at once, so they show on a model of one frame, as most
+// item models are: each picture lies where the reference puts the vertices under the
+// flags of the moment, and the load drops the moves and brings the eye back to 512.
+TEST_F(RealModels, FlagsShowAtOnceOnAModelOfOneFrame) {
+  REAL_MODEL(mdl, "armor.mdl");
+  ASSERT_EQ(field(mdl, 68), 1);
+  const FirstFrame f = first_frame(mdl);
+  ASSERT_TRUE(f.simple);
+  struct Step {
+    Key key;
+    bool normalise, centre;
+    RefPoint move;
+    int eye;
+  };
+  const Step steps[] = {
+      {B, true, true, {10, 0, 0}, 512},    {A, true, true, {10, 0, 0}, 502},  {F1, false, true, {0, 0, 0}, 512},
+      {F2, false, false, {0, 0, 0}, 512},  {S, false, false, {0, 10, 0}, 512}, {Z, false, false, {0, 10, 0}, 522},
+      {F1, true, false, {0, 0, 0}, 512},   {F2, true, true, {0, 0, 0}, 512},
+  };
+  std::vector<Key> keys;
+  for (const Step& s : steps) keys.push_back(s.key);
+  keys.push_back(ESC);
+  ASSERT_TRUE(show_model(mdl, keys));
   const std::vector<std::string> p = pictures();
-  EXPECT_TRUE(p[1] == p[0]);  // F1 alone changes nothing
-  EXPECT_FALSE(p[3] == p[0]);  // frame 1 again, at its stored size
-  EXPECT_TRUE(p[4] == p[3]);
-  EXPECT_TRUE(p[5] == p[3]);  // F2 alone changes nothing
-  EXPECT_FALSE(p[7] == p[0]);  // normalised, not centred
-  EXPECT_FALSE(p[7] == p[3]);
-  EXPECT_TRUE(p[10] == p[0]);  // both flags on again
+  ASSERT_EQ(p.size(), std::size(steps) + 1);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    SCOPED_TRACE(testing::Message() << "after key " << i + 1);
+    EXPECT_FALSE(p[i + 1] == p[i]);
+    std::vector<RefPoint> points = reference_vertices(f.packed, f.scale, f.origin, s.normalise, s.centre);
+    for (RefPoint& q : points) q = {q.x + s.move.x, q.y + s.move.y, q.z + s.move.z};
+    EXPECT_TRUE(boxes_match(drawn_box(p[i + 1]), reference_box(points, 0, 0, 0, s.eye)));
+  }
+  EXPECT_TRUE(p.back() == p[0]);  // both flags on again, read afresh
 }
 
 TEST_F(RealModels, BrightnessScalesTheGamePalette) {
