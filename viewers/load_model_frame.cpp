@@ -1,5 +1,5 @@
 // The frame load of the model view: everything the current frame's picture needs, read
-// again from the pack at every change of frame.
+// again from the pack at every change of frame and of either flag (F1, F2).
 #include <cmath>
 
 #include "pack/pack_state.h"
