@@ -1,5 +1,5 @@
 // The frame load of the model view: everything the current frame's picture needs, read
-// again from the pack at every change of frame.
+// again from the pack at every change of frame and of either flag (F1, F2).
 #include <cmath>
 
 #include "pack/pack_state.h"
@@ -82,8 +82,9 @@ int16_t load_model_frame() {
       p[a] = float(v.packed[i].v[a]) * h.scale[a] + h.origin[a];
       if (v.normalise) p[a] *= k;
     }
-    // Model x is forward, y left, z up; the view looks at the model's front.
-    v.model_vertices[i] = ViewVertex{-p[1], p[2], p[0]};
+    // Model x is forward, y left, z up; the view looks at the model's front. (y, z, x)
+    // is a rotation, so the model's left is on the viewer's right, as when facing it.
+    v.model_vertices[i] = ViewVertex{p[1], p[2], p[0]};
   }
   if (v.centre) centre_vertices(v.model_vertices, verts);
 

@@ -36,7 +36,7 @@ struct ModelView {
   int16_t rot_x, rot_y, rot_z;  // angle indices 0-71
   int16_t frame;                // 1 to num_frames
   int16_t brightness;           // percent
-  bool normalise, centre;       // read by the frame load only
+  bool normalise, centre;       // read by the frame load, which F1 and F2 call
 };
 
 extern ModelView model_view;
@@ -57,8 +57,9 @@ void close_model_view();
 // renders and copies the picture to the screen. 0 when the current frame is a frame
 // group, which the view does not show.
 int16_t load_model_frame();
-// One key of the view, by scan code: its action, then the picture drawn again. 0 when
-// the view ends (Escape, or a frame change onto a frame group).
+// One key of the view, by scan code: its action, then the picture drawn again. A frame
+// change, F1 and F2 load the frame afresh. 0 when the view ends (Escape, or a frame
+// change onto a frame group).
 int16_t model_view_key(uint8_t scan);
 
 // One picture into `back`: the model vertices turned by the three angles into the view

@@ -54,8 +54,14 @@ int16_t model_view_key(uint8_t scan) {
       v.brightness = add16(v.brightness, BRIGHTNESS_STEP);
       set_brightness(v.brightness);
       break;
-    case key::F1: v.normalise = !v.normalise; break;
-    case key::F2: v.centre = !v.centre; break;
+    // The flags shape the frame load's vertices: the frame is read again at once, so
+    // they also show on a model of one frame.
+    case key::F1:
+      v.normalise = !v.normalise;
+      return load_model_frame();
+    case key::F2:
+      v.centre = !v.centre;
+      return load_model_frame();
     case key::KEYPAD_PLUS:
       if (v.frame < v.header.num_frames && v.frame < INT16_MAX) {
         ++v.frame;

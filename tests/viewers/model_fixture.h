@@ -130,7 +130,7 @@ struct RefPoint {
 };
 
 // The frame load's vertices in view axes: decoded, scaled so the largest truncated
-// bounding-box magnitude is 180 (1 when that is 0), then (-y, z, x), then centred.
+// bounding-box magnitude is 180 (1 when that is 0), then (y, z, x), then centred.
 inline std::vector<RefPoint> reference_vertices(const std::vector<Packed>& verts, const float (&scale)[3],
                                                 const float (&origin)[3], bool normalise, bool centre) {
   Packed low{255, 255, 255}, high{0, 0, 0};
@@ -147,7 +147,7 @@ inline std::vector<RefPoint> reference_vertices(const std::vector<Packed>& verts
   for (const Packed& v : verts) {
     const double p[3] = {(v[0] * double(scale[0]) + origin[0]) * k, (v[1] * double(scale[1]) + origin[1]) * k,
                          (v[2] * double(scale[2]) + origin[2]) * k};
-    out.push_back({-p[1], p[2], p[0]});
+    out.push_back({p[1], p[2], p[0]});
   }
   if (centre && !out.empty()) {
     RefPoint lo = out[0], hi = out[0];

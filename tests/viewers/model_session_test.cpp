@@ -1,7 +1,8 @@
 // F5 on a model in the real zeb binary, headless with a key script: the model view and
 // the skin view as PNG dumps, each the same picture (through the game palette) as the
 // viewer draws in this process for the same keys; the project's own models from
-// make_model and, where the realdata folder has it, the player.
+// make_model, a model of one frame under F1 and F2, and, where the realdata folder has
+// it, the player.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -98,6 +99,31 @@ TEST_F(ModelSession, CrystalSkinsShowTheGroupsFirstPicture) {
   };
   EXPECT_TRUE(same_bytes(png_rgb("dumps/skin1.png"), rgb_of(screen(first))));
   EXPECT_TRUE(same_bytes(png_rgb("dumps/skin2.png"), rgb_of(screen(second))));
+}
+
+// F1 and F2 on a model of one frame show at once: dumped after each, the kite at its
+// stored size, then off the centre, each where the reference puts its vertices.
+TEST_F(ModelSession, FlagsShowAtOnceOnAModelOfOneFrame) {
+  TestModel model = kite_model();
+  model.frames = {simple_frame(KITE)};
+  const std::string pack = pack_with_model(model.bytes());
+  const RunResult r = run(pack, "Space F5 m dump=start F1 dump=stored F2 dump=uncentred Esc Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> here = drawn_here(pack, {M, F1, F2, ESC});
+  ASSERT_EQ(here.size(), 3u);
+  struct Case {
+    const char* dump;
+    bool normalise, centre;
+  };
+  const Case cases[] = {{"start", true, true}, {"stored", false, true}, {"uncentred", false, false}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.dump);
+    EXPECT_TRUE(same_bytes(png_rgb(std::string("dumps/") + c.dump + ".png"), rgb_of(here[i])));
+    const std::vector<RefPoint> points = reference_vertices(KITE, model.scale, model.origin, c.normalise, c.centre);
+    EXPECT_TRUE(boxes_match(drawn_box(here[i]), reference_box(points, 0, 0, 0, 512)));
+    if (i > 0) EXPECT_FALSE(here[i] == here[i - 1]);
+  }
 }
 
 TEST_F(ModelSession, RealPlayer) {

@@ -1,8 +1,9 @@
 // The model viewer on a fresh machine with models built by the test: the dialog and its
 // refusals, the skin view, every key of the model view against a reference of where the
-// vertices land, the seam rule, the painter's order, and the mends (bounded counts,
-// clamped texture coordinates, vertices on or behind the eye, a frame within one unit
-// of the origin, frame groups before the current frame).
+// vertices land, the model seen as itself (not its mirror image), the seam rule, the
+// painter's order, and the mends (bounded counts, clamped texture coordinates, vertices
+// on or behind the eye, a frame within one unit of the origin, frame groups before the
+// current frame).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -275,12 +276,15 @@ TEST_F(ModelViewerTest, EveryKeyOfTheTableDoesWhatItSays) {
     Key key;
     int times;
   };
+  // Up 12 takes the angle round through 0 and stops at 310 degrees: seen edge-on, at
+  // 270, the kite is slivers whose rows of a single column are not filled, and its
+  // drawn box falls short of its vertices'.
   const std::vector<Step> steps = {
       {UP, 3},    {DOWN, 5}, {LEFT, 4},     {RIGHT, 6},    {HOME, 3},     {PGUP, 5},       {A, 10},
       {Z, 4},     {S, 3},    {X, 1},        {D, 4},        {C, 2},        {B, 3},          {V, 5},
       {F1, 1},    {KP_PLUS, 1}, {F2, 1},    {KP_MINUS, 1}, {KP_MINUS, 1}, {F1, 1},         {F2, 1},
       {S, 2},     {KP_PLUS, 1}, {KP_PLUS, 1}, {Q, 1},      {PLUS, 1},     {MINUS, 1},      {LBRACKET, 1},
-      {RBRACKET, 1}, {ENTER, 1}, {UP, 20},  {PGUP, 40}};
+      {RBRACKET, 1}, {ENTER, 1}, {UP, 12},  {PGUP, 40}};
   std::vector<Key> keys;
   for (const Step& s : steps) keys.insert(keys.end(), size_t(s.times), s.key);
   keys.push_back(ESC);
@@ -288,7 +292,8 @@ TEST_F(ModelViewerTest, EveryKeyOfTheTableDoesWhatItSays) {
   const std::vector<std::string> shown = pictures();
   ASSERT_EQ(shown.size(), keys.size());  // the first picture and one after each key but Esc
 
-  ViewState v, at_load;
+  ViewState v;
+  // A frame change, F1 and F2 load the frame afresh: the moves go, the eye is back at 512.
   auto load = [&] {
     v.eye = 512;
     v.move = {0, 0, 0};
@@ -312,8 +317,8 @@ TEST_F(ModelViewerTest, EveryKeyOfTheTableDoesWhatItSays) {
         case 0x2E: v.move.z -= 10; break;
         case 0x30: v.move.x += 10; break;
         case 0x2F: v.move.x -= 10; break;
-        case 0x3B: v.normalise = !v.normalise; break;
-        case 0x3C: v.centre = !v.centre; break;
+        case 0x3B: v.normalise = !v.normalise, load(); break;
+        case 0x3C: v.centre = !v.centre, load(); break;
         case 0x4E:
           if (v.frame < 2) ++v.frame, load();
           break;
@@ -322,17 +327,15 @@ TEST_F(ModelViewerTest, EveryKeyOfTheTableDoesWhatItSays) {
           break;
         default: break;
       }
-      // A key that changes nothing (the flags, a frame key at either end, keys of no
-      // row) draws the same picture again.
+      // A key that changes nothing (a frame key at either end, keys of no row) draws
+      // the same picture again.
       const bool same = v.rx == before.rx && v.ry == before.ry && v.rz == before.rz && v.eye == before.eye &&
                         v.frame == before.frame && v.move.x == before.move.x && v.move.y == before.move.y &&
-                        v.move.z == before.move.z;
+                        v.move.z == before.move.z && v.normalise == before.normalise && v.centre == before.centre;
       EXPECT_EQ(shown[i] == shown[i - 1], same) << "key " << i << " (scan " << int(k.scan) << ")";
     }
-    // The flags count at the frame load, so the vertices come from the flags then.
-    if (v.frame != at_load.frame) at_load = v;
     std::vector<RefPoint> points =
-        reference_vertices(*frames[v.frame - 1], model.scale, model.origin, at_load.normalise, at_load.centre);
+        reference_vertices(*frames[v.frame - 1], model.scale, model.origin, v.normalise, v.centre);
     for (RefPoint& p : points) p = {p.x + v.move.x, p.y + v.move.y, p.z + v.move.z};
     EXPECT_TRUE(boxes_match(drawn_box(shown[i]), reference_box(points, v.rx, v.ry, v.rz, v.eye)))
         << "after key " << i;
@@ -434,6 +437,50 @@ TEST_F(ModelViewerTest, PaintersOrderDrawsFarToNear) {
   const std::vector<std::string> shown = pictures();
   EXPECT_EQ(uint8_t(shown[0][100 * 320 + 160]), 10);
   EXPECT_EQ(uint8_t(shown[36][100 * 320 + 160]), 20);
+}
+
+// The view is a rotation of the model, never its mirror image: facing the viewer, the
+// model's right (negative model y) is on the viewer's left. Two triangles, one on
+// either side, told apart by the skin's halves; from behind or upside down the sides
+// change places.
+TEST_F(ModelViewerTest, ModelsRightIsOnTheViewersLeftFromTheFront) {
+  TestModel model;
+  std::string skin;
+  for (int y = 0; y < 16; ++y) skin += std::string(8, char(10)) + std::string(8, char(20));
+  model.skins = {single_skin(skin)};
+  // Vertices 0-2 at model y -80 to -20 (the right), 3-5 at y 20 to 80 (the left).
+  const std::vector<Packed> verts = {{128, 48, 98},  {128, 108, 98}, {128, 78, 168},
+                                     {128, 148, 98}, {128, 208, 98}, {128, 178, 168}};
+  model.texcoords = {{0, 2, 2}, {0, 5, 2}, {0, 3, 5}, {0, 10, 2}, {0, 13, 2}, {0, 11, 5}};
+  model.triangles = {{1, {0, 1, 2}}, {1, {3, 4, 5}}};
+  model.frames = {simple_frame(verts)};
+  struct Case {
+    const char* what;
+    Key key;
+    int times;
+    bool right_on_the_left;
+  };
+  for (const Case c : {Case{"from the front", RIGHT, 0, true}, Case{"from behind", RIGHT, 36, false},
+                       Case{"upside down", PGUP, 36, false}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<Key> keys(size_t(c.times), c.key);
+    keys.push_back(ESC);
+    ASSERT_TRUE(show_model(model.bytes(), keys));
+    const std::string shown = pictures()[size_t(c.times)];
+    // Columns of the right's colour (10) and of the left's (20).
+    int right_low = 320, right_high = -1, left_low = 320, left_high = -1;
+    for (int i = 0; i < 64000; ++i) {
+      const int x = i % 320;
+      if (shown[size_t(i)] == 10) right_low = std::min(right_low, x), right_high = std::max(right_high, x);
+      if (shown[size_t(i)] == 20) left_low = std::min(left_low, x), left_high = std::max(left_high, x);
+    }
+    ASSERT_GE(right_high, 0);
+    ASSERT_GE(left_high, 0);
+    const std::string columns = std::to_string(right_low) + "-" + std::to_string(right_high) + " and " +
+                                std::to_string(left_low) + "-" + std::to_string(left_high);
+    if (c.right_on_the_left) EXPECT_LT(right_high, left_low) << columns;
+    else EXPECT_LT(left_high, right_low) << columns;
+  }
 }
 
 // ---- the mends

@@ -1,9 +1,11 @@
 // The model viewer on real models from the realdata folder (each test skips without
 // it): skins as stored, skins larger than the screen refused by design, frames that are
-// groups, pictures drawn from the skin, a full turn, keypad frame stepping, the flags
-// at the next frame change, and brightness on the game palette.
+// groups, pictures drawn from the skin, the player's right on the viewer's left, a full
+// turn, keypad frame stepping, the flags at once on a model of one frame, and brightness
+// on the game palette.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "tests/browser/screen_fixture.h"
@@ -25,8 +27,9 @@ std::string real_model(const std::string& name, const std::string& folder = "lib
 
 int32_t field(const std::string& mdl, size_t at) { return int32_t(le32_at(mdl, at)); }
 
-// The first picture of every skin, read with a walk of the test's own.
-std::vector<std::string> skins_of(const std::string& mdl) {
+// The first picture of every skin, read with a walk of the test's own; `end` is where
+// the skins end.
+std::vector<std::string> skins_of(const std::string& mdl, size_t* end = nullptr) {
   const int32_t count = field(mdl, 48), w = field(mdl, 52), h = field(mdl, 56);
   std::vector<std::string> out;
   size_t at = 84;
@@ -41,7 +44,37 @@ std::vector<std::string> skins_of(const std::string& mdl) {
     out.push_back(mdl.substr(at, size_t(w * h)));
     at += size_t(n) * size_t(w * h);
   }
+  if (end) *end = at;
   return out;
+}
+
+// Where a model's faces and frames start, and its first frame's vertices, read with the
+// test's own walk.
+struct FirstFrame {
+  size_t triangles_at, frames_at;
+  bool simple;
+  float scale[3], origin[3];
+  std::vector<Packed> packed;
+};
+
+FirstFrame first_frame(const std::string& mdl) {
+  FirstFrame f{};
+  const int32_t verts = field(mdl, 60), tris = field(mdl, 64);
+  size_t skins_end = 0;
+  skins_of(mdl, &skins_end);
+  f.triangles_at = skins_end + 12 * size_t(verts);
+  f.frames_at = f.triangles_at + 16 * size_t(tris);
+  f.simple = field(mdl, f.frames_at) == 0;
+  for (int a = 0; a < 3; ++a) {
+    const uint32_t s = le32_at(mdl, 8 + 4 * size_t(a)), o = le32_at(mdl, 20 + 4 * size_t(a));
+    std::memcpy(&f.scale[a], &s, 4);
+    std::memcpy(&f.origin[a], &o, 4);
+  }
+  for (int32_t i = 0; i < verts; ++i) {
+    const size_t at = f.frames_at + 4 + 8 + 16 + 4 * size_t(i);
+    f.packed.push_back({uint8_t(mdl[at]), uint8_t(mdl[at + 1]), uint8_t(mdl[at + 2])});
+  }
+  return f;
 }
 
 // The screen of mode 13h with `skin` of width w at the top-left.
@@ -169,6 +202,49 @@ TEST_F(RealModels, SeventyTwoTurnsOfThePlayerComeBack) {
   EXPECT_FALSE(turned[35] == first);
 }
 
+// The player from the front, drawn once with only the faces wholly on his right
+// (negative model y in frame 1) and once with only those wholly on his left: each lies
+// where the reference puts its vertices, his right on the viewer's left.
+TEST_F(RealModels, PlayersRightIsOnTheViewersLeft) {
+  REAL_MODEL(mdl, "player.mdl");
+  const FirstFrame f = first_frame(mdl);
+  ASSERT_TRUE(f.simple);
+  const int32_t tris = field(mdl, 64);
+  const size_t triangles_at = f.triangles_at, frames_at = f.frames_at;
+  const std::vector<Packed>& packed = f.packed;
+  const float(&scale)[3] = f.scale;
+  const float(&origin)[3] = f.origin;
+  const std::vector<RefPoint> all = reference_vertices(packed, scale, origin, true, true);
+  auto model_y = [&](int32_t vertex) { return packed[size_t(vertex)][1] * scale[1] + origin[1]; };
+
+  Box shown[2];
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side == 0 ? "his right" : "his left");
+    std::string faces;
+    std::vector<RefPoint> used;
+    for (int32_t t = 0; t < tris; ++t) {
+      const size_t at = triangles_at + 16 * size_t(t);
+      bool kept = true;
+      for (int c = 0; c < 3; ++c) {
+        const float y = model_y(field(mdl, at + 4 + 4 * size_t(c)));
+        kept = kept && (side == 0 ? y < 0 : y > 0);
+      }
+      if (!kept) continue;
+      faces += mdl.substr(at, 16);
+      for (int c = 0; c < 3; ++c) used.push_back(all[size_t(field(mdl, at + 4 + 4 * size_t(c)))]);
+    }
+    ASSERT_GT(used.size(), 300u);
+    std::string half = mdl.substr(0, triangles_at) + faces + mdl.substr(frames_at);
+    for (int i = 0; i < 4; ++i) half[64 + size_t(i)] = char(uint32_t(faces.size() / 16) >> (8 * i));
+    ASSERT_TRUE(show_model(half, {ESC}));
+    shown[side] = drawn_box(pictures()[0]);
+    EXPECT_TRUE(boxes_match(shown[side], reference_box(used, 0, 0, 0, 512)));
+  }
+  EXPECT_LT(shown[0].left + shown[0].right, shown[1].left + shown[1].right);
+  EXPECT_LT(shown[0].left, shown[1].left);
+  EXPECT_LT(shown[0].right, shown[1].right);
+}
+
 TEST_F(RealModels, KeypadStepsThroughTheFrames) {
   REAL_MODEL(player, "player.mdl");
   ASSERT_TRUE(show_model(player, {KP_MINUS, KP_PLUS, KP_PLUS, KP_PLUS, KP_MINUS, KP_MINUS, KP_MINUS, ESC}));
@@ -190,17 +266,40 @@ TEST_F(RealModels, KeypadStepsThroughTheFrames) {
   EXPECT_FALSE(b[142] == b[0]);
 }
 
-TEST_F(RealModels, FlagsShowAtTheNextFrameChange) {
-  REAL_MODEL(mdl, "v_rock2.mdl");
-  ASSERT_TRUE(show_model(mdl, {F1, KP_PLUS, KP_MINUS, F1, F2, KP_PLUS, KP_MINUS, F2, KP_PLUS, KP_MINUS, ESC}));
+// F1 and F2 load the frame again at once, so they show on a model of one frame, as most
+// item models are: each picture lies where the reference puts the vertices under the
+// flags of the moment, and the load drops the moves and brings the eye back to 512.
+TEST_F(RealModels, FlagsShowAtOnceOnAModelOfOneFrame) {
+  REAL_MODEL(mdl, "armor.mdl");
+  ASSERT_EQ(field(mdl, 68), 1);
+  const FirstFrame f = first_frame(mdl);
+  ASSERT_TRUE(f.simple);
+  struct Step {
+    Key key;
+    bool normalise, centre;
+    RefPoint move;
+    int eye;
+  };
+  const Step steps[] = {
+      {B, true, true, {10, 0, 0}, 512},    {A, true, true, {10, 0, 0}, 502},  {F1, false, true, {0, 0, 0}, 512},
+      {F2, false, false, {0, 0, 0}, 512},  {S, false, false, {0, 10, 0}, 512}, {Z, false, false, {0, 10, 0}, 522},
+      {F1, true, false, {0, 0, 0}, 512},   {F2, true, true, {0, 0, 0}, 512},
+  };
+  std::vector<Key> keys;
+  for (const Step& s : steps) keys.push_back(s.key);
+  keys.push_back(ESC);
+  ASSERT_TRUE(show_model(mdl, keys));
   const std::vector<std::string> p = pictures();
-  EXPECT_TRUE(p[1] == p[0]);  // F1 alone changes nothing
-  EXPECT_FALSE(p[3] == p[0]);  // frame 1 again, at its stored size
-  EXPECT_TRUE(p[4] == p[3]);
-  EXPECT_TRUE(p[5] == p[3]);  // F2 alone changes nothing
-  EXPECT_FALSE(p[7] == p[0]);  // normalised, not centred
-  EXPECT_FALSE(p[7] == p[3]);
-  EXPECT_TRUE(p[10] == p[0]);  // both flags on again
+  ASSERT_EQ(p.size(), std::size(steps) + 1);
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    SCOPED_TRACE(testing::Message() << "after key " << i + 1);
+    EXPECT_FALSE(p[i + 1] == p[i]);
+    std::vector<RefPoint> points = reference_vertices(f.packed, f.scale, f.origin, s.normalise, s.centre);
+    for (RefPoint& q : points) q = {q.x + s.move.x, q.y + s.move.y, q.z + s.move.z};
+    EXPECT_TRUE(boxes_match(drawn_box(p[i + 1]), reference_box(points, 0, 0, 0, s.eye)));
+  }
+  EXPECT_TRUE(p.back() == p[0]);  // both flags on again, read afresh
 }
 
 TEST_F(RealModels, BrightnessScalesTheGamePalette) {
