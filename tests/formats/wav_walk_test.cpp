@@ -13,7 +13,7 @@ namespace {
 
 std::string junk_chunks(uint32_t n) {
   std::string out;
-  for (uint32_t i = 0; i < n; ++i) out += chunk("JUNK", "ab");
+  for (uint32_t i = 0; i < n; ++i) out += riff_chunk("JUNK", "ab");
   return out;
 }
 
@@ -28,7 +28,7 @@ TEST(WavWalk, ZebPlaysWhatPaklintPasses) {
   WavSpec seventy = plain, too_many = plain, padded = plain, data_first = plain, not_riff = plain;
   seventy.before = junk_chunks(70);
   too_many.before = junk_chunks(WAV_MOST_CHUNKS);  // "fmt " would be the walk's 4097th head
-  padded.before = chunk("LIST", "odd");
+  padded.before = riff_chunk("LIST", "odd");
   not_riff.riff = "RIFX";
   const Layout layouts[] = {
       {"fmt and data", plain, true},

@@ -43,7 +43,9 @@ TEST(IncludeCheck, RefusesEveryIncludeThatClimbs) {
     const std::string out = shell("cmake -DSOURCE_DIR=" + dir.path() + " -DSTAMP=" + dir.file("stamp") + " -P " +
                                   ZEB_SOURCE_DIR + "/cmake/check_program_includes.cmake");
     EXPECT_EQ(std::filesystem::exists("stamp"), c.allowed) << out;
-    if (!c.allowed) EXPECT_NE(out.find(c.file), std::string::npos) << out;
+    if (!c.allowed) {
+      EXPECT_NE(out.find(c.file), std::string::npos) << out;
+    }
   }
 }
 

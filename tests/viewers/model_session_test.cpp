@@ -122,7 +122,9 @@ TEST_F(ModelSession, FlagsShowAtOnceOnAModelOfOneFrame) {
     EXPECT_TRUE(same_bytes(png_rgb(std::string("dumps/") + c.dump + ".png"), rgb_of(here[i])));
     const std::vector<RefPoint> points = reference_vertices(KITE, model.scale, model.origin, c.normalise, c.centre);
     EXPECT_TRUE(boxes_match(drawn_box(here[i]), reference_box(points, 0, 0, 0, 512)));
-    if (i > 0) EXPECT_FALSE(here[i] == here[i - 1]);
+    if (i > 0) {
+      EXPECT_FALSE(here[i] == here[i - 1]);
+    }
   }
 }
 
