@@ -7,20 +7,20 @@
 namespace {
 
 // One conversion: its text from '%' to the letter, with any '*' widths as numbers.
-struct Spec {
+struct Conversion {
   std::string text;
   bool plain = true;  // no flags and no width above 1: the digits are all of it
   bool alternate = false;
   int precision = -1;
   int longs = 0, shorts = 0;
   bool wide = false;  // L, z, j or t
-  char conversion = 0;
+  char letter = 0;
 };
 
 template <typename T>
-void append(std::string& out, const std::string& spec, T value) {
+void append(std::string& out, const std::string& conversion, T value) {
   char small[128];
-  const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+  const int n = std::snprintf(small, sizeof small, conversion.c_str(), value);
   if (n < 0) return;
   if (n < int(sizeof small)) {
     out.append(small, size_t(n));
@@ -28,7 +28,7 @@ void append(std::string& out, const std::string& spec, T value) {
   }
   const size_t at = out.size();
   out.resize(at + size_t(n) + 1);
-  std::snprintf(out.data() + at, size_t(n) + 1, spec.c_str(), value);
+  std::snprintf(out.data() + at, size_t(n) + 1, conversion.c_str(), value);
   out.resize(at + size_t(n));
 }
 
@@ -63,8 +63,8 @@ void append_decimal(std::string& out, long long value) {
 // precision) is done without the library, with 'h' cutting it to 16 bits and "hh" to 8
 // as the library does; anything else by the library.
 template <typename T>
-void append_integer(std::string& out, const Spec& s, T value) {
-  if (!s.plain || (s.conversion != 'd' && s.conversion != 'i')) append(out, s.text, value);
+void append_integer(std::string& out, const Conversion& s, T value) {
+  if (!s.plain || (s.letter != 'd' && s.letter != 'i')) append(out, s.text, value);
   else if (s.shorts >= 2) append_decimal(out, static_cast<signed char>(value));
   else if (s.shorts == 1) append_decimal(out, static_cast<short>(value));
   else append_decimal(out, value);
@@ -76,7 +76,7 @@ bool whole_number(double value) {
 
 // Reads one conversion at `p` (just after the '%'); returns where the text goes on, or
 // nullptr when the format ends inside it.
-const char* parse(const char* p, va_list& args, Spec& s) {
+const char* parse(const char* p, va_list& args, Conversion& s) {
   s.text = "%";
   while (*p && std::strchr("-+ #0", *p)) {
     s.alternate |= *p == '#';
@@ -114,7 +114,7 @@ const char* parse(const char* p, va_list& args, Spec& s) {
     s.text += *p++;
   }
   if (!*p) return nullptr;
-  s.conversion = *p;
+  s.letter = *p;
   s.text += *p;
   return p + 1;
 }
@@ -138,14 +138,14 @@ int format_text(std::string& out, const char* format, va_list args) {
       p = percent + 2;
       continue;
     }
-    Spec s;
+    Conversion s;
     const char* next = parse(percent + 1, rest, s);
     if (!next) {  // a '%' that ends the format stays as it is
       out.append(percent);
       break;
     }
     p = next;
-    switch (s.conversion) {
+    switch (s.letter) {
       case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
         if (s.precision >= 0) s.plain = false;
         if (s.wide || s.longs >= 2) append_integer(out, s, va_arg(rest, long long));
@@ -168,7 +168,7 @@ int format_text(std::string& out, const char* format, va_list args) {
         }
         const double value = va_arg(rest, double);
         // A whole number without decimals prints as the integer it is.
-        if ((s.conversion == 'f' || s.conversion == 'F') && s.precision == 0 && !s.alternate && whole_number(value)) {
+        if ((s.letter == 'f' || s.letter == 'F') && s.precision == 0 && !s.alternate && whole_number(value)) {
           if (s.plain) append_decimal(out, static_cast<long long>(value));
           else append(out, s.text.substr(0, s.text.rfind('.')) + "lld", static_cast<long long>(value));
         } else {

@@ -23,14 +23,14 @@
 
 namespace {
 
-struct OptionSpec {
+struct MachineOption {
   const char* name;
   const char* env_suffix;
   std::string MachineOptions::*field;
   const char* help;
 };
 
-const OptionSpec OPTIONS[] = {
+const MachineOption OPTIONS[] = {
     {"display", "DISPLAY", &MachineOptions::display, "window, terminal or headless (default: window where a display is\n"
                                                      "                        available, else terminal, else headless)"},
     {"keys", "KEYS", &MachineOptions::keys, "a key script to type (headless); - reads it from standard input"},
@@ -52,7 +52,7 @@ std::string env_name(const char* program, const char* suffix) {
 
 void print_options(const char* program) {
   std::printf("Machine options (before the program's arguments; also from environment variables):\n");
-  for (const OptionSpec& o : OPTIONS)
+  for (const MachineOption& o : OPTIONS)
     std::printf("  --%s=VALUE\n                        %s [%s]\n", o.name, o.help, env_name(program, o.env_suffix).c_str());
   std::printf("  --help                this text\n  --version             the version\n\n");
 }
@@ -208,7 +208,7 @@ int run_main(const ProgramInfo& program, const char* argv0, const std::vector<st
 
 bool parse_machine_options(const char* program, std::vector<std::string>& args, MachineOptions& options,
                            std::string& error) {
-  for (const OptionSpec& o : OPTIONS) {
+  for (const MachineOption& o : OPTIONS) {
     if (const char* v = std::getenv(env_name(program, o.env_suffix).c_str())) options.*o.field = v;
   }
   size_t i = 0;
@@ -231,7 +231,7 @@ bool parse_machine_options(const char* program, std::vector<std::string>& args, 
     const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
     const std::string value = eq == std::string::npos ? "" : a.substr(eq + 1);
     bool known = false;
-    for (const OptionSpec& o : OPTIONS) {
+    for (const MachineOption& o : OPTIONS) {
       if (name == o.name) {
         options.*o.field = value;
         known = true;
