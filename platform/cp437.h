@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/utf8.h"
+
 // The glyph each code shows; the codes below 20h are the ROM font's pictures.
 inline constexpr char32_t CP437_GLYPHS[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
@@ -43,27 +45,6 @@ constexpr int cp437_from_unicode(char32_t c) {
   return -1;
 }
 
-// Decodes one UTF-8 sequence at s[i]; advances i. Invalid bytes come back as themselves.
-constexpr char32_t utf8_next(const char* s, size_t n, size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  if (extra == 0 || i + extra >= n + 1) {
-    ++i;
-    return b;
-  }
-  char32_t c = b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const auto t = static_cast<unsigned char>(s[i + k]);
-    if ((t & 0xC0) != 0x80) {
-      ++i;
-      return b;
-    }
-    c = (c << 6) | (t & 0x3F);
-  }
-  i += extra + 1;
-  return c;
-}
-
 template <size_t N>
 struct Utf8Literal {
   char text[N]{};
@@ -95,4 +76,3 @@ consteval const char* operator""_cp437() {
 // Host side: CP437 bytes to UTF-8. Control codes stay controls unless `glyphs` is set,
 // which shows every code as its picture (screen dumps); NUL then shows as a blank.
 std::string cp437_to_utf8(const char* text, size_t length, bool glyphs = false);
-void append_utf8(std::string& out, char32_t c);

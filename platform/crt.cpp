@@ -55,7 +55,7 @@ void crt_write(const char* text) {
       s += '\r';
       c.x = 1;
     } else {
-      append_utf8(s, b < 0x20 ? CP437_GLYPHS[b] : CP437_GLYPHS[b]);
+      append_utf8(s, CP437_GLYPHS[b]);
       if (++c.x > 80) {
         // The PC's screen wraps after column 80; a wider terminal would not.
         if (crt_is_terminal()) s += "\r\n";

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dma_channel.h"
 #include "platform/memory.h"
 #include "platform/port_bus.h"
 
@@ -49,4 +50,15 @@ class Dma : public PortDevice {
   std::array<Channel, CHANNELS> channels_{};
   bool high_byte_ = false;  // the byte flip-flop
   uint8_t status_ = 0;
+};
+
+// One channel of the controller, for the device wired to it.
+class DmaChannelOf final : public DmaChannel {
+ public:
+  DmaChannelOf(Dma& dma, int channel) : dma_(dma), channel_(channel) {}
+  size_t fetch(uint8_t* out, size_t max) override { return dma_.fetch(channel_, out, max); }
+
+ private:
+  Dma& dma_;
+  int channel_;
 };

@@ -7,19 +7,20 @@
 namespace {
 
 // One conversion: its text from '%' to the letter, with any '*' widths as numbers.
-struct Spec {
+struct Conversion {
   std::string text;
+  bool plain = true;  // no flags and no width above 1: the digits are all of it
   bool alternate = false;
   int precision = -1;
-  int longs = 0;
+  int longs = 0, shorts = 0;
   bool wide = false;  // L, z, j or t
-  char conversion = 0;
+  char letter = 0;
 };
 
 template <typename T>
-void append(std::string& out, const std::string& spec, T value) {
+void append(std::string& out, const std::string& conversion, T value) {
   char small[128];
-  const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+  const int n = std::snprintf(small, sizeof small, conversion.c_str(), value);
   if (n < 0) return;
   if (n < int(sizeof small)) {
     out.append(small, size_t(n));
@@ -27,7 +28,7 @@ void append(std::string& out, const std::string& spec, T value) {
   }
   const size_t at = out.size();
   out.resize(at + size_t(n) + 1);
-  std::snprintf(out.data() + at, size_t(n) + 1, spec.c_str(), value);
+  std::snprintf(out.data() + at, size_t(n) + 1, conversion.c_str(), value);
   out.resize(at + size_t(n));
 }
 
@@ -58,47 +59,62 @@ void append_decimal(std::string& out, long long value) {
   out.append(first, size_t(digits + sizeof digits - first));
 }
 
-// A conversion with neither flags, nor a width above 1, nor a precision: its digits are
-// all of it. `text` runs from '%' to the conversion letter.
-bool plain_integer(const std::string& text) {
-  size_t i = 1;
-  if (i < text.size() && text[i] == '1') ++i;
-  while (i < text.size() && (text[i] == 'l' || text[i] == 'h')) ++i;
-  return i + 1 == text.size() && (text[i] == 'd' || text[i] == 'i');
+// A signed decimal whose digits are all of it (no flags, no width above 1, no
+// precision) is done without the library, with 'h' cutting it to 16 bits and "hh" to 8
+// as the library does; anything else by the library.
+template <typename T>
+void append_integer(std::string& out, const Conversion& s, T value) {
+  if (!s.plain || (s.letter != 'd' && s.letter != 'i')) append(out, s.text, value);
+  else if (s.shorts >= 2) append_decimal(out, static_cast<signed char>(value));
+  else if (s.shorts == 1) append_decimal(out, static_cast<short>(value));
+  else append_decimal(out, value);
+}
+
+bool whole_number(double value) {
+  return std::fabs(value) < 9.0e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value));
 }
 
 // Reads one conversion at `p` (just after the '%'); returns where the text goes on, or
 // nullptr when the format ends inside it.
-const char* parse(const char* p, va_list& args, Spec& s) {
+const char* parse(const char* p, va_list& args, Conversion& s) {
   s.text = "%";
   while (*p && std::strchr("-+ #0", *p)) {
     s.alternate |= *p == '#';
+    s.plain = false;
     s.text += *p++;
   }
+  const size_t width_at = s.text.size();
   if (*p == '*') {
     s.text += std::to_string(va_arg(args, int));
     ++p;
   } else {
     while (*p >= '0' && *p <= '9') s.text += *p++;
   }
+  const size_t width_length = s.text.size() - width_at;
+  if (width_length > 1 || (width_length == 1 && s.text[width_at] != '1')) s.plain = false;
   if (*p == '.') {
-    ++p;
+    s.text += *p++;
     if (*p == '*') {
       s.precision = va_arg(args, int);
       ++p;
+      if (s.precision >= 0) s.text += std::to_string(s.precision);
+      else s.text.pop_back();  // a negative precision is none
     } else {
       s.precision = 0;
-      while (*p >= '0' && *p <= '9') s.precision = s.precision * 10 + (*p++ - '0');
+      while (*p >= '0' && *p <= '9') {
+        s.precision = s.precision * 10 + (*p - '0');
+        s.text += *p++;
+      }
     }
-    if (s.precision >= 0) s.text += "." + std::to_string(s.precision);
   }
   while (*p && std::strchr("hlLzjt", *p)) {
     if (*p == 'l') ++s.longs;
+    if (*p == 'h') ++s.shorts;
     if (*p != 'l' && *p != 'h') s.wide = true;
     s.text += *p++;
   }
   if (!*p) return nullptr;
-  s.conversion = *p;
+  s.letter = *p;
   s.text += *p;
   return p + 1;
 }
@@ -122,43 +138,19 @@ int format_text(std::string& out, const char* format, va_list args) {
       p = percent + 2;
       continue;
     }
-    // The progress lines' conversions, without parsing them.
-    if (percent[1] == 'd') {
-      append_decimal(out, va_arg(rest, int));
-      p = percent + 2;
-      continue;
-    }
-    if (std::strncmp(percent, "%1.0f", 5) == 0) {
-      const double value = va_arg(rest, double);
-      if (std::fabs(value) < 9.0e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
-        append_decimal(out, static_cast<long long>(value));
-      } else {
-        append(out, std::string("%1.0f"), value);
-      }
-      p = percent + 5;
-      continue;
-    }
-    Spec s;
+    Conversion s;
     const char* next = parse(percent + 1, rest, s);
     if (!next) {  // a '%' that ends the format stays as it is
       out.append(percent);
       break;
     }
     p = next;
-    switch (s.conversion) {
+    switch (s.letter) {
       case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
-        if (s.wide || s.longs >= 2) {
-          const long long value = va_arg(rest, long long);
-          if (plain_integer(s.text)) append_decimal(out, value);
-          else append(out, s.text, value);
-        } else if (plain_integer(s.text)) {
-          // A short argument arrives as int; an int shown with 'h' is cut to 16 bits.
-          const long value = s.longs == 1 ? va_arg(rest, long) : va_arg(rest, int);
-          if (s.text.find("hh") != std::string::npos) append_decimal(out, static_cast<signed char>(value));
-          else if (s.text.find('h') != std::string::npos) append_decimal(out, static_cast<short>(value));
-          else append_decimal(out, value);
-        } else if (s.longs == 1) append(out, s.text, va_arg(rest, long));
-        else append(out, s.text, va_arg(rest, int));  // short arguments arrive as int
+        if (s.precision >= 0) s.plain = false;
+        if (s.wide || s.longs >= 2) append_integer(out, s, va_arg(rest, long long));
+        else if (s.longs == 1) append_integer(out, s, va_arg(rest, long));
+        else append_integer(out, s, va_arg(rest, int));  // short arguments arrive as int
         break;
       case 'c':
         append(out, s.text, va_arg(rest, int));
@@ -176,11 +168,9 @@ int format_text(std::string& out, const char* format, va_list args) {
         }
         const double value = va_arg(rest, double);
         // A whole number without decimals prints as the integer it is.
-        if ((s.conversion == 'f' || s.conversion == 'F') && s.precision == 0 && !s.alternate &&
-            std::fabs(value) < 9.0e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
-          std::string integer = s.text.substr(0, s.text.rfind('.')) + "lld";
-          if (plain_integer(integer)) append_decimal(out, static_cast<long long>(value));
-          else append(out, integer, static_cast<long long>(value));
+        if ((s.letter == 'f' || s.letter == 'F') && s.precision == 0 && !s.alternate && whole_number(value)) {
+          if (s.plain) append_decimal(out, static_cast<long long>(value));
+          else append(out, s.text.substr(0, s.text.rfind('.')) + "lld", static_cast<long long>(value));
         } else {
           append(out, s.text, value);
         }

@@ -26,16 +26,21 @@ void default_vector() {}
 Machine::Machine(MachineConfig config)
     : config_(std::move(config)),
       pic_([this] { irq_pending_ = pic_.deliverable() >= 0; }),
-      vga_(*this),
+      vga_(Vga::VideoMemory(memory_.at(Vga::MEMORY_START), Vga::MEMORY_SIZE), *this),
       speaker_(audio_),
-      dma_(memory_) {
+      dma_(memory_),
+      sound_irq_(pic_, config_.sound_irq),
+      sound_dma_(dma_, config_.sound_dma) {
   ports_.attach(Pic::COMMAND_PORT, Pic::MASK_PORT, &pic_);
   ports_.attach(Vga::DAC_READ_INDEX, Vga::DAC_DATA, &vga_);
   ports_.attach(Vga::INPUT_STATUS, Vga::INPUT_STATUS, &vga_);
   ports_.attach(0x00, 0x0F, &dma_);
   for (uint8_t page : Dma::PAGE_PORTS) ports_.attach(page, page, &dma_);
-  if (config_.sound_card)
-    sound_blaster_ = std::make_unique<SoundBlaster>(*this, config_.sound_base, config_.sound_irq, config_.sound_dma);
+  if (config_.sound_card) {
+    const SoundBlaster::Jumpers jumpers{config_.sound_base, config_.sound_irq, config_.sound_dma};
+    sound_blaster_ = std::make_unique<SoundBlaster>(jumpers, static_cast<Clock&>(*this), sound_dma_, sound_irq_, audio_);
+    for (uint16_t r : SoundBlaster::REGISTERS) ports_.attach(uint16_t(jumpers.base + r), uint16_t(jumpers.base + r), sound_blaster_.get());
+  }
   vectors_.fill(default_vector);
   for (int irq = 0; irq < 8; ++irq) vectors_[Pic::VECTOR_BASE + irq] = default_irq_handler;
   front_end_ = &null_front_end_;

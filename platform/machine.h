@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio_out.h"
+#include "platform/clock.h"
 #include "platform/dma.h"
 #include "platform/dos_files.h"
 #include "platform/frontend.h"
@@ -50,7 +51,8 @@ struct MachineConfig {
 // The BLASTER text that describes the configured card ("A220 I5 D1 T3"), or "".
 std::string blaster_for_card(const MachineConfig& config);
 
-class Machine {
+// The machine is the clock its timed devices are given (the VGA, the Sound Blaster).
+class Machine final : private Clock {
  public:
   static constexpr Ticks PORT_READ_TICKS = 1 * TICKS_PER_US;
   static constexpr Ticks SHARED_READ_TICKS = 100;
@@ -77,15 +79,18 @@ class Machine {
   FrontEnd* front_end() const { return front_end_; }
 
   // ---- time
-  Ticks now() {
+  Ticks now() override {
     if (config_.real_time) sync_host_clock();
     return now_;
   }
   uint64_t frames() const { return frames_; }
   // The BIOS timer count (0040:006Ch): 1,193,182 / 65,536 ticks a second since start.
   uint32_t bios_timer_ticks();
-  Scheduler::EventId schedule(Ticks deadline, Scheduler::Callback callback);
-  void cancel(Scheduler::EventId id) { scheduler_.cancel(id); next_deadline_ = scheduler_.next_deadline(); }
+  Scheduler::EventId schedule(Ticks deadline, Scheduler::Callback callback) override;
+  void cancel(Scheduler::EventId id) override {
+    scheduler_.cancel(id);
+    next_deadline_ = scheduler_.next_deadline();
+  }
   // Lets time pass until `deadline` or the next event, whichever comes first, serving
   // events and interrupts on the way. Virtual clock: a jump; real clock: a sleep.
   void idle_until(Ticks deadline);
@@ -119,8 +124,8 @@ class Machine {
   // ---- display
   bool display_touched() const { return display_touched_; }
   void touch_display() { display_touched_ = true; }
-  uint8_t* text_memory() { return memory_.at(0xB8000); }
-  uint8_t* graphics_memory() { return memory_.at(0xA0000); }
+  uint8_t* text_memory() { return memory_.at(Vga::TEXT_START); }
+  uint8_t* graphics_memory() { return memory_.at(Vga::GRAPHICS_START); }
 
   // Console library state (conio): the text window, 1-based inclusive, and colours.
   struct Console {
@@ -150,6 +155,9 @@ class Machine {
   AudioOut audio_;
   Speaker speaker_;
   Dma dma_;
+  // The Sound Blaster's wires: its jumpered IRQ line and DMA channel.
+  PicLine sound_irq_;
+  DmaChannelOf sound_dma_;
   std::unique_ptr<SoundBlaster> sound_blaster_;
   DosFiles files_;
   FrontEnd* front_end_ = nullptr;

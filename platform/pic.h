@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/irq_line.h"
 #include "platform/port_bus.h"
 
 class Pic : public PortDevice {
@@ -46,4 +47,16 @@ class Pic : public PortDevice {
   uint8_t irr_ = 0, isr_ = 0, lines_ = 0;
   uint8_t imr_ = 0xB8;  // as DOS leaves it: timer, keyboard, cascade and floppy unmasked
   std::function<void()> changed_;
+};
+
+// One line of the controller, for the device wired to it.
+class PicLine final : public IrqLine {
+ public:
+  PicLine(Pic& pic, int irq) : pic_(pic), irq_(irq) {}
+  void raise() override { pic_.raise(irq_); }  // a line the PIC does not serve interrupts nobody
+  void lower() override { pic_.lower(irq_); }
+
+ private:
+  Pic& pic_;
+  int irq_;
 };

@@ -2,25 +2,20 @@
 
 #include <algorithm>
 
-#include "platform/audio_out.h"
-#include "platform/machine.h"
-
 namespace {
-constexpr uint16_t RESET = 0x6, READ_DATA = 0xA, WRITE = 0xC, READ_STATUS = 0xE;
 int32_t level(uint8_t sample) { return (int32_t(sample) - 128) * 256; }
 }  // namespace
 
-SoundBlaster::SoundBlaster(Machine& machine, uint16_t base, int irq, int dma_channel)
-    : machine_(machine), base_(base), irq_(irq), dma_(dma_channel) {
-  for (uint16_t p : {RESET, READ_DATA, WRITE, READ_STATUS}) machine_.ports().attach(uint16_t(base_ + p), uint16_t(base_ + p), this);
-  machine_.audio().add_source([this](uint64_t first, size_t count, int32_t* out) { mix(first, count, out); });
+SoundBlaster::SoundBlaster(Jumpers jumpers, Clock& clock, DmaChannel& dma, IrqLine& irq, AudioOut& audio)
+    : jumpers_(jumpers), clock_(clock), dma_(dma), irq_(irq), audio_(audio) {
+  audio_.add_source([this](uint64_t first, size_t count, int32_t* out) { mix(first, count, out); });
 }
 
 SoundBlaster::~SoundBlaster() = default;
 
 uint8_t SoundBlaster::read_port(uint16_t port) {
-  const Ticks now = machine_.now();
-  switch (uint16_t(port - base_)) {
+  const Ticks now = clock_.now();
+  switch (uint16_t(port - jumpers_.base)) {
     case READ_DATA:
       if (answer_waiting(now)) answer_pending_ = false;  // the byte is taken
       return data_;
@@ -28,7 +23,7 @@ uint8_t SoundBlaster::read_port(uint16_t port) {
       return now < busy_until_ ? 0xFF : 0x7F;
     case READ_STATUS:
       // Acknowledges the 8-bit DMA interrupt: the line goes down again.
-      machine_.pic().lower(irq_);
+      irq_.lower();
       return answer_waiting(now) ? 0xFF : 0x7F;
     default:
       return 0xFF;
@@ -36,7 +31,7 @@ uint8_t SoundBlaster::read_port(uint16_t port) {
 }
 
 Ticks SoundBlaster::stable_until(uint16_t port, Ticks now) const {
-  switch (uint16_t(port - base_)) {
+  switch (uint16_t(port - jumpers_.base)) {
     // A poller sleeps until the value it saw can change; a value that has just changed
     // is read at once.
     case WRITE:
@@ -50,19 +45,19 @@ Ticks SoundBlaster::stable_until(uint16_t port, Ticks now) const {
 }
 
 void SoundBlaster::write_port(uint16_t port, uint8_t value) {
-  const Ticks now = machine_.now();
-  const uint16_t reg = uint16_t(port - base_);
+  const Ticks now = clock_.now();
+  const uint16_t reg = uint16_t(port - jumpers_.base);
   if (reg == RESET) {
     if (value & 1) {
       reset_high_ = true;
     } else if (reset_high_) {
       reset_high_ = false;
-      machine_.audio().render_until(now);
+      audio_.render_until(now);
       stop_block();
       held_ = 0;  // the DAC back at its middle: silence
       speaker_ = false;
       awaited_ = 0;
-      machine_.pic().lower(irq_);
+      irq_.lower();
       answer_pending_ = true;
       answer_at_ = now + RESET_ANSWER_TICKS;
       data_ = RESET_ANSWER;
@@ -95,7 +90,7 @@ void SoundBlaster::command_byte(Ticks now, uint8_t value) {
       break;
     case 0xD1:
     case 0xD3:
-      machine_.audio().render_until(now);
+      audio_.render_until(now);
       speaker_ = value == 0xD1;
       break;
     default:
@@ -104,7 +99,7 @@ void SoundBlaster::command_byte(Ticks now, uint8_t value) {
 }
 
 void SoundBlaster::stop_block() {
-  if (end_scheduled_) machine_.cancel(end_event_);
+  if (end_scheduled_) clock_.cancel(end_event_);
   end_scheduled_ = false;
   if (active_ && !samples_.empty()) held_ = level(samples_.back());
   active_ = false;
@@ -113,14 +108,14 @@ void SoundBlaster::stop_block() {
 }
 
 void SoundBlaster::start_block(Ticks now, uint32_t samples) {
-  machine_.audio().render_until(now);
+  audio_.render_until(now);
   stop_block();
   active_ = true;
   block_start_ = now;
   period_ = Ticks(256 - time_constant_) * TICKS_PER_US;
   block_samples_ = samples;
   samples_.reserve(samples);
-  end_event_ = machine_.schedule(now + Ticks(samples) * period_, [this](Ticks deadline) { block_end(deadline); });
+  end_event_ = clock_.schedule(now + Ticks(samples) * period_, [this](Ticks deadline) { block_end(deadline); });
   end_scheduled_ = true;
 }
 
@@ -131,7 +126,7 @@ void SoundBlaster::fetch_due(Ticks t) {
   const size_t want = size_t(due - samples_.size());
   const size_t had = samples_.size();
   samples_.resize(had + want);
-  const size_t got = machine_.dma().fetch(dma_, samples_.data() + had, want);
+  const size_t got = dma_.fetch(samples_.data() + had, want);
   samples_.resize(had + got);
   // The DSP asks for a byte and nobody gives it: it waits, silent, without end.
   if (got < want) stalled_ = true;
@@ -139,13 +134,13 @@ void SoundBlaster::fetch_due(Ticks t) {
 
 void SoundBlaster::block_end(Ticks deadline) {
   end_scheduled_ = false;
-  machine_.audio().render_until(deadline);
+  audio_.render_until(deadline);
   fetch_due(deadline);
   if (stalled_ || samples_.size() < block_samples_) return;  // no interrupt from a stalled DSP
   ++blocks_played_;
   samples_played_ += block_samples_;
   stop_block();
-  machine_.pic().raise(irq_);  // a line the PIC does not serve interrupts nobody
+  irq_.raise();
 }
 
 int32_t SoundBlaster::level_at(Ticks t) const {

@@ -9,28 +9,41 @@
 // come through the DMA channel as they are due and go to the machine's audio output
 // (silent with the speaker off). At its end the DSP raises its IRQ. A channel that
 // gives no bytes stalls the DSP: no sound and no interrupt, as on the card.
+// The card gets its clock, its DMA channel, its interrupt line and the audio output
+// from whoever builds it; the machine wires them and attaches the ports.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/audio_out.h"
+#include "platform/clock.h"
+#include "platform/dma_channel.h"
+#include "platform/irq_line.h"
 #include "platform/port_bus.h"
 #include "platform/scheduler.h"
-
-class Machine;
 
 class SoundBlaster : public PortDevice {
  public:
   static constexpr Ticks RESET_ANSWER_TICKS = 5 * TICKS_PER_US;  // reset end to AAh
   static constexpr Ticks BUSY_TICKS = 3 * TICKS_PER_US;          // after each byte written
   static constexpr uint8_t RESET_ANSWER = 0xAA;
+  // The registers, as offsets from the base port.
+  static constexpr uint16_t RESET = 0x6, READ_DATA = 0xA, WRITE = 0xC, READ_STATUS = 0xE;
+  static constexpr uint16_t REGISTERS[] = {RESET, READ_DATA, WRITE, READ_STATUS};
+  // The card's jumpers: where its wires go, as the BLASTER variable tells a program.
+  struct Jumpers {
+    uint16_t base = 0x220;
+    int irq = 5;
+    int dma_channel = 1;
+  };
 
-  SoundBlaster(Machine& machine, uint16_t base, int irq, int dma_channel);
+  SoundBlaster(Jumpers jumpers, Clock& clock, DmaChannel& dma, IrqLine& irq, AudioOut& audio);
   ~SoundBlaster() override;
 
-  uint16_t base() const { return base_; }
-  int irq() const { return irq_; }
-  int dma_channel() const { return dma_; }
+  uint16_t base() const { return jumpers_.base; }
+  int irq() const { return jumpers_.irq; }
+  int dma_channel() const { return jumpers_.dma_channel; }
   bool speaker() const { return speaker_; }
   uint8_t time_constant() const { return time_constant_; }
   bool playing() const { return active_; }
@@ -52,9 +65,11 @@ class SoundBlaster : public PortDevice {
   void mix(uint64_t first, size_t count, int32_t* out);
   bool answer_waiting(Ticks now) const { return answer_pending_ && now >= answer_at_; }
 
-  Machine& machine_;
-  uint16_t base_;
-  int irq_, dma_;
+  Jumpers jumpers_;
+  Clock& clock_;
+  DmaChannel& dma_;
+  IrqLine& irq_;
+  AudioOut& audio_;
 
   bool reset_high_ = false;
   bool answer_pending_ = false;

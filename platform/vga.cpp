@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/machine.h"
-
 const uint8_t TEXT_PALETTE[16][3] = {
     {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
     {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
@@ -33,7 +31,7 @@ std::array<uint8_t, 256 * 3> default_vga_palette() {
   return p;
 }
 
-Vga::Vga(Machine& machine) : machine_(machine) {
+Vga::Vga(VideoMemory memory, Clock& clock) : memory_(memory), clock_(clock) {
   load_rom_font();
   dac = default_vga_palette();
 }
@@ -53,7 +51,7 @@ Ticks Vga::stable_until(uint16_t port, Ticks now) const {
 uint8_t Vga::read_port(uint16_t port) {
   switch (port) {
     case INPUT_STATUS:
-      return status_at(machine_.now());
+      return status_at(clock_.now());
     case DAC_DATA: {
       const uint8_t v = dac[read_index_ * 3 + read_component_];
       if (++read_component_ == 3) {
@@ -95,9 +93,8 @@ void Vga::write_port(uint16_t port, uint8_t value) {
 void Vga::set_mode(uint8_t new_mode) {
   mode = new_mode;
   ++mode_sets;
-  ConventionalMemory& memory = machine_.memory();
   if (mode == 0x13) {
-    std::memset(memory.at(0xA0000), 0, 0x10000);
+    std::memset(&memory_[GRAPHICS_START - MEMORY_START], 0, 0x10000);
   } else {
     // All 32 KB of text pages: blanks in light grey on black.
     static const auto blank_pages = [] {
@@ -108,7 +105,7 @@ void Vga::set_mode(uint8_t new_mode) {
       }
       return cells;
     }();
-    std::memcpy(memory.at(0xB8000), blank_pages.data(), blank_pages.size());
+    std::memcpy(&memory_[TEXT_START - MEMORY_START], blank_pages.data(), blank_pages.size());
     cursor_start = 0x06;
     cursor_end = 0x07;
   }

@@ -1,16 +1,17 @@
 // The VGA: DAC (3C7h read index, 3C8h write index, 3C9h data with auto-increment,
 // 6-bit values), input status 1 (3DAh: bit 3 during vertical retrace, 70 frames a
 // second, computed from the clock), and the state the BIOS keeps for it: video mode,
-// character generator, cursor shape and position.
+// character generator, cursor shape and position. It reads the time from the clock it
+// is given, and a mode set clears the video memory it is given.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 
+#include "platform/clock.h"
 #include "platform/port_bus.h"
 #include "platform/scheduler.h"
-
-class Machine;
 
 constexpr Ticks frame_start(uint64_t frame) { return frame * TICKS_PER_SECOND / 70; }
 // The frame whose period holds `t`.
@@ -29,8 +30,13 @@ class Vga : public PortDevice {
   // Vertical retrace at the start of each frame, long enough that a host-timed
   // poll does not miss it.
   static constexpr Ticks RETRACE_TICKS = 400 * TICKS_PER_US;
+  // Video memory: the 128 KB window from A000h:0000, mode 13h's frame at its start and
+  // the text pages at B800h:0000.
+  static constexpr uint32_t MEMORY_START = 0xA0000, MEMORY_SIZE = 0x20000;
+  static constexpr uint32_t GRAPHICS_START = 0xA0000, TEXT_START = 0xB8000;
+  using VideoMemory = std::span<uint8_t, MEMORY_SIZE>;
 
-  explicit Vga(Machine& machine);
+  Vga(VideoMemory memory, Clock& clock);
 
   uint8_t read_port(uint16_t port) override;
   void write_port(uint16_t port, uint8_t value) override;
@@ -54,7 +60,8 @@ class Vga : public PortDevice {
   bool cursor_visible() const { return (cursor_start & 0x20) == 0 && (cursor_start & 0x1F) <= (cursor_end & 0x1F); }
 
  private:
-  Machine& machine_;
+  VideoMemory memory_;
+  Clock& clock_;
   uint8_t write_index_ = 0, write_component_ = 0;
   uint8_t read_index_ = 0, read_component_ = 0;
 };

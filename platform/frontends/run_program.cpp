@@ -15,25 +15,22 @@
 
 #include "platform/crt.h"
 #include "platform/frontends/headless.h"
-#include "platform/frontends/terminal.h"
-#ifdef ZEB_HAVE_WINDOW
-#include "platform/frontends/sdl_audio.h"
-#include "platform/frontends/window.h"
-#endif
 #include "platform/frontends/key_script.h"
-#include "platform/machine.h"
+#include "platform/frontends/terminal.h"
 #include "platform/frontends/wav_capture.h"
+#include "platform/frontends/window_and_speakers.h"
+#include "platform/machine.h"
 
 namespace {
 
-struct OptionSpec {
+struct MachineOption {
   const char* name;
   const char* env_suffix;
   std::string MachineOptions::*field;
   const char* help;
 };
 
-const OptionSpec OPTIONS[] = {
+const MachineOption OPTIONS[] = {
     {"display", "DISPLAY", &MachineOptions::display, "window, terminal or headless (default: window where a display is\n"
                                                      "                        available, else terminal, else headless)"},
     {"keys", "KEYS", &MachineOptions::keys, "a key script to type (headless); - reads it from standard input"},
@@ -55,7 +52,7 @@ std::string env_name(const char* program, const char* suffix) {
 
 void print_options(const char* program) {
   std::printf("Machine options (before the program's arguments; also from environment variables):\n");
-  for (const OptionSpec& o : OPTIONS)
+  for (const MachineOption& o : OPTIONS)
     std::printf("  --%s=VALUE\n                        %s [%s]\n", o.name, o.help, env_name(program, o.env_suffix).c_str());
   std::printf("  --help                this text\n  --version             the version\n\n");
 }
@@ -71,13 +68,7 @@ bool read_all(const std::string& path, std::string& text) {
   return true;
 }
 
-bool has_window_display() {
-#ifdef ZEB_HAVE_WINDOW
-  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-#else
-  return false;
-#endif
-}
+bool has_window_display() { return build_has_window() && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")); }
 
 // The host's environment, which a program run from the shell sees as its DOS environment.
 std::map<std::string, std::string> host_environment() {
@@ -100,12 +91,124 @@ std::string dos_program_path(const char* fallback) {
   return dos;
 }
 
+bool have_terminal() { return isatty(0) && isatty(1); }
+
+int refuse(const ProgramInfo& program, const std::string& error) {
+  std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+  return 2;
+}
+
+// The display the options and the host call for: the window where there is a display,
+// else the terminal where standard input and output are one, else headless. The
+// terminal, when it is the one, is started here.
+std::string pick_display(const ProgramInfo& program, const MachineOptions& options, TerminalFrontEnd& terminal) {
+  std::string display = options.display;
+  const bool explicit_display = !display.empty();
+  if (display.empty()) display = has_window_display() ? "window" : have_terminal() ? "terminal" : "headless";
+  if (program.host_terminal_only) display = "headless";
+  if (display == "window" && !build_has_window()) {
+    if (explicit_display)
+      std::fprintf(stderr, "%s: this build has no window front end; using the terminal\n", program.name);
+    display = have_terminal() ? "terminal" : "headless";
+  }
+  if (display == "terminal" && !terminal.start()) {
+    if (explicit_display)
+      std::fprintf(stderr, "%s: standard input and output are no terminal; running headless\n", program.name);
+    display = "headless";
+  }
+  return display;
+}
+
+bool read_key_script(const std::string& path, std::vector<ScriptItem>& script, std::string& error) {
+  if (path.empty()) return true;
+  std::string text;
+  if (!read_all(path, text)) {
+    error = "cannot read the key script " + path;
+    return false;
+  }
+  return parse_key_script(text, script, error);
+}
+
+// The machine the options describe, but for its clock, which its front end chooses.
+bool machine_config(const MachineOptions& options, MachineConfig& config, std::string& error) {
+  config.environment = host_environment();
+  if (!options.blaster.empty()) config.blaster = options.blaster == "none" ? "" : options.blaster;
+  return options.sound_card.empty() || parse_sound_card(options.sound_card, config, error);
+}
+
+// The front ends a run can be shown by, and the one that shows it.
+struct FrontEnds {
+  TerminalFrontEnd terminal{0, 1};
+  std::unique_ptr<FrontEnd> window;
+  std::unique_ptr<HeadlessFrontEnd> headless;
+  FrontEnd* shown_by = nullptr;
+
+  // A person watches and listens.
+  bool person() const { return shown_by != headless.get(); }
+};
+
+// Opens the window where it was picked (the terminal or headless where it cannot
+// open); the headless front end types the key script and dumps the screens.
+void open_front_end(FrontEnds& f, std::string display, const ProgramInfo& program, const MachineOptions& options,
+                    const std::vector<std::string>& args, std::vector<ScriptItem> script) {
+  if (display == "window") {
+    std::string title = program.name;
+    if (!args.empty()) title += " - " + args[0];
+    f.window = open_window(title);
+    if (f.window) {
+      f.shown_by = f.window.get();
+      return;
+    }
+    const bool tty = have_terminal();
+    std::fprintf(stderr, "%s: cannot open a window; %s\n", program.name, tty ? "using the terminal" : "running headless");
+    display = tty && f.terminal.start() ? "terminal" : "headless";
+  }
+  if (display == "terminal") {
+    f.shown_by = &f.terminal;
+    return;
+  }
+  // A scripted or dumping run leaves its last screen; a plain headless run writes nothing.
+  const bool dump_last = !program.host_terminal_only && (!options.keys.empty() || !options.dump_dir.empty());
+  f.headless = std::make_unique<HeadlessFrontEnd>(std::move(script), options.dump_dir, dump_last);
+  f.shown_by = f.headless.get();
+}
+
+// The machine's audio output to a WAV file, where the options ask for one.
+bool open_capture(const MachineOptions& options, Machine& machine, std::unique_ptr<WavCapture>& capture,
+                  std::string& error) {
+  if (options.audio_out.empty()) return true;
+  capture = std::make_unique<WavCapture>(options.audio_out, AudioOut::RATE_HZ);
+  if (!capture->ok()) {
+    error = "cannot write " + options.audio_out;
+    return false;
+  }
+  WavCapture* to = capture.get();
+  machine.audio().add_sink([to](const int16_t* s, size_t n) { to->write(s, n); });
+  return true;
+}
+
+// The program's main on the machine; as under DOS, its first argument is the full
+// path of its own file. A run the machine ends gives its status and reason.
+int run_main(const ProgramInfo& program, const char* argv0, const std::vector<std::string>& args, std::string& reason) {
+  std::vector<std::string> storage;
+  storage.push_back(dos_program_path(argv0));
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> program_argv;
+  for (auto& s : storage) program_argv.push_back(s.data());
+  program_argv.push_back(nullptr);
+  try {
+    return program.main(int(storage.size()), program_argv.data());
+  } catch (const MachineExit& e) {
+    reason = e.reason;
+    return e.status;
+  }
+}
 
 }  // namespace
 
 bool parse_machine_options(const char* program, std::vector<std::string>& args, MachineOptions& options,
                            std::string& error) {
-  for (const OptionSpec& o : OPTIONS) {
+  for (const MachineOption& o : OPTIONS) {
     if (const char* v = std::getenv(env_name(program, o.env_suffix).c_str())) options.*o.field = v;
   }
   size_t i = 0;
@@ -128,7 +231,7 @@ bool parse_machine_options(const char* program, std::vector<std::string>& args, 
     const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
     const std::string value = eq == std::string::npos ? "" : a.substr(eq + 1);
     bool known = false;
-    for (const OptionSpec& o : OPTIONS) {
+    for (const MachineOption& o : OPTIONS) {
       if (name == o.name) {
         options.*o.field = value;
         known = true;
@@ -185,99 +288,31 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   std::vector<std::string> args(argv + 1, argv + argc);
   MachineOptions options;
   std::string error;
-  if (!parse_machine_options(program.name, args, options, error)) {
-    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return 2;
-  }
+  if (!parse_machine_options(program.name, args, options, error)) return refuse(program, error);
   if (options.version) {
     std::printf("%s %s\n", program.name, program.version);
     return 0;
   }
 
-  // Front end: the window where there is a display, else the terminal where standard
-  // input and output are one, else headless.
-  std::string display = options.display;
-  const bool explicit_display = !display.empty();
-  const bool have_tty = isatty(0) && isatty(1);
-  if (display.empty()) display = has_window_display() ? "window" : have_tty ? "terminal" : "headless";
-  if (program.host_terminal_only) display = "headless";
-#ifndef ZEB_HAVE_WINDOW
-  if (display == "window") {
-    if (explicit_display)
-      std::fprintf(stderr, "%s: this build has no window front end; using the terminal\n", program.name);
-    display = have_tty ? "terminal" : "headless";
-  }
-#endif
-  TerminalFrontEnd terminal(0, 1);
-  if (display == "terminal" && !terminal.start()) {
-    if (explicit_display)
-      std::fprintf(stderr, "%s: standard input and output are no terminal; running headless\n", program.name);
-    display = "headless";
-  }
-
+  FrontEnds front_ends;
+  const std::string display = pick_display(program, options, front_ends.terminal);
   std::vector<ScriptItem> script;
-  if (!options.keys.empty()) {
-    std::string text;
-    if (!read_all(options.keys, text)) {
-      std::fprintf(stderr, "%s: cannot read the key script %s\n", program.name, options.keys.c_str());
-      return 2;
-    }
-    if (!parse_key_script(text, script, error)) {
-      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-      return 2;
-    }
-  }
-
+  if (!read_key_script(options.keys, script, error)) return refuse(program, error);
   MachineConfig config;
-  config.environment = host_environment();
-  config.real_time = options.clock.empty() ? display != "headless" : options.clock == "real";
-  if (!options.blaster.empty()) config.blaster = options.blaster == "none" ? "" : options.blaster;
-  if (!options.sound_card.empty() && !parse_sound_card(options.sound_card, config, error)) {
-    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return 2;
-  }
+  if (!machine_config(options, config, error)) return refuse(program, error);
+  open_front_end(front_ends, display, program, options, args, std::move(script));
+  FrontEnd& shown_by = *front_ends.shown_by;
+  config.real_time = options.clock.empty() ? shown_by.real_time() : options.clock == "real";
+
   Machine machine(config);
   MachineScope scope(machine);
   if (program.prepare_machine) program.prepare_machine(machine);
-
-  // A scripted or dumping run leaves its last screen; a plain headless run writes nothing.
-  const bool dump_last = !program.host_terminal_only && (!options.keys.empty() || !options.dump_dir.empty());
-  HeadlessFrontEnd headless(std::move(script), options.dump_dir, dump_last);
-#ifdef ZEB_HAVE_WINDOW
-  std::string title = program.name;
-  if (!args.empty()) title += " - " + args[0];
-  WindowFrontEnd window(title);
-  if (display == "window" && !window.start(machine)) {
-    std::fprintf(stderr, "%s: cannot open a window; %s\n", program.name, have_tty ? "using the terminal" : "running headless");
-    display = have_tty && terminal.start() ? "terminal" : "headless";
-  }
-  if (display == "window") {
-    machine.set_front_end(&window);
-  } else
-#endif
-  if (display == "terminal") {
-    machine.set_front_end(&terminal);
-  } else {
-    machine.set_front_end(&headless);
-    headless.start(machine);
-  }
-
-#ifdef ZEB_HAVE_WINDOW
-  // A person is listening: the window and the terminal play through SDL audio where a
-  // device exists, and are silent without a word where none does.
-  SdlAudioSink speakers;
-  if (display == "window" || display == "terminal") speakers.open(machine);
-#endif
-
+  machine.set_front_end(&shown_by);
+  if (front_ends.headless) front_ends.headless->start(machine);
+  // A person listening hears the machine where the host has an audio device.
+  std::unique_ptr<HostSpeakers> speakers = front_ends.person() ? open_speakers(machine) : nullptr;
   std::unique_ptr<WavCapture> capture;
-  if (!options.audio_out.empty()) {
-    capture = std::make_unique<WavCapture>(options.audio_out, AudioOut::RATE_HZ);
-    if (!capture->ok()) {
-      std::fprintf(stderr, "%s: cannot write %s\n", program.name, options.audio_out.c_str());
-      return 2;
-    }
-    machine.audio().add_sink([&capture](const int16_t* s, size_t n) { capture->write(s, n); });
-  }
+  if (!open_capture(options, machine, capture, error)) return refuse(program, error);
 
   if (options.help) {
     print_options(program.name);
@@ -285,29 +320,16 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     return 0;
   }
 
-  // As under DOS, the program's first argument is the full path of its own file.
-  std::vector<char*> program_argv;
-  std::vector<std::string> storage;
-  storage.push_back(dos_program_path(argv[0]));
-  storage.insert(storage.end(), args.begin(), args.end());
-  for (auto& s : storage) program_argv.push_back(s.data());
-  program_argv.push_back(nullptr);
-
-  int status = 0;
   std::string reason;
-  try {
-    status = program.main(int(storage.size()), program_argv.data());
-  } catch (const MachineExit& e) {
-    status = e.status;
-    reason = e.reason;
-  }
+  int status = run_main(program, argv[0], args, reason);
   machine.audio().render_until(machine.now());
-#ifdef ZEB_HAVE_WINDOW
-  speakers.drain(500);  // the last sound plays out before the device closes
-#endif
+  if (speakers) speakers->drain(500);  // the last sound plays out before the device closes
   if (program.host_terminal_only) crt_reset();
-  machine.front_end()->finish(machine, status, reason);
-  if (capture) capture->close();
+  shown_by.finish(machine, status, reason);
+  if (capture && !capture->close()) {
+    std::fprintf(stderr, "%s: the audio capture %s could not be written in full\n", program.name, options.audio_out.c_str());
+    if (status == 0) status = 2;
+  }
   std::fflush(stdout);
   return status;
 }

@@ -10,15 +10,17 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/frontends/window_and_speakers.h"
+
 class Machine;
 
-class SdlAudioSink {
+class SdlAudioSink : public HostSpeakers {
  public:
   static constexpr int PERIOD_SAMPLES = 1024;  // 23 ms at 44,100 Hz
   static constexpr int CUSHION_PERIODS = 3;
 
   SdlAudioSink() = default;
-  ~SdlAudioSink();
+  ~SdlAudioSink() override;
   SdlAudioSink(const SdlAudioSink&) = delete;
   SdlAudioSink& operator=(const SdlAudioSink&) = delete;
 
@@ -27,7 +29,7 @@ class SdlAudioSink {
   bool open(Machine& machine);
   bool is_open() const { return device_ != 0; }
   // Lets what is queued play out, for at most `max_ms`, before the device closes.
-  void drain(int max_ms);
+  void drain(int max_ms) override;
   uint64_t underruns() const;
 
  private:

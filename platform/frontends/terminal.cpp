@@ -20,6 +20,7 @@
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/frontends/screen_render.h"
+#include "platform/utf8.h"
 #include "platform/vga.h"
 
 namespace {
@@ -61,28 +62,9 @@ char* put_number(char* p, int v) {
   return p;
 }
 
-char* put_utf8(char* p, char32_t c) {
-  if (c < 0x80) {
-    *p++ = char(c);
-  } else if (c < 0x800) {
-    *p++ = char(0xC0 | (c >> 6));
-    *p++ = char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *p++ = char(0xE0 | (c >> 12));
-    *p++ = char(0x80 | ((c >> 6) & 0x3F));
-    *p++ = char(0x80 | (c & 0x3F));
-  } else {
-    *p++ = char(0xF0 | (c >> 18));
-    *p++ = char(0x80 | ((c >> 12) & 0x3F));
-    *p++ = char(0x80 | ((c >> 6) & 0x3F));
-    *p++ = char(0x80 | (c & 0x3F));
-  }
-  return p;
-}
-
 char* put_glyph(char* p, uint8_t c, bool program_font) {
   if (program_font && c >= 1 && c <= 6) return put_text(p, ICONS[c]);
-  return put_utf8(p, CP437_GLYPHS[c]);
+  return p + utf8_encode(CP437_GLYPHS[c], p);
 }
 
 char* put_sgr(char* p, uint8_t attribute, TerminalColours colours) {

@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ std::vector<Key> TerminalKeyDecoder::decode(bool flush) {
       buffer_.erase(0, 1);
     } else {
       // UTF-8: complete sequences only.
-      const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      const size_t need = utf8_length(c);
       if (buffer_.size() < need && !flush) break;
       size_t i = 0;
       const char32_t u = utf8_next(buffer_.data(), buffer_.size(), i);

@@ -1,5 +1,6 @@
 #include "platform/frontends/wav_capture.h"
 
+
 namespace {
 void put16(std::ofstream& f, uint16_t v) {
   const char b[2] = {char(v), char(v >> 8)};
@@ -27,20 +28,29 @@ void header(std::ofstream& f, uint32_t rate, uint32_t data_bytes) {
 
 WavCapture::WavCapture(const std::string& path, uint32_t rate_hz)
     : file_(path, std::ios::binary | std::ios::trunc), rate_hz_(rate_hz) {
-  if (file_) header(file_, rate_hz_, 0);
+  if (!file_) {
+    failed_ = true;
+    return;
+  }
+  header(file_, rate_hz_, 0);
+  check();
 }
 
 WavCapture::~WavCapture() { close(); }
 
 void WavCapture::write(const int16_t* samples, size_t count) {
-  if (!file_) return;
+  if (!ok()) return;
   for (size_t i = 0; i < count; ++i) put16(file_, uint16_t(samples[i]));
+  check();
   samples_ += count;
 }
 
-void WavCapture::close() {
-  if (!file_.is_open()) return;
+bool WavCapture::close() {
+  if (!file_.is_open()) return !failed_;
   file_.seekp(0);
   header(file_, rate_hz_, uint32_t(samples_ * 2));
-  file_.close();
+  check();
+  file_.close();  // what is still buffered goes to the host here
+  check();
+  return !failed_;
 }

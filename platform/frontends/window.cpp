@@ -108,7 +108,7 @@ WindowFrontEnd::~WindowFrontEnd() {
   if (window_) sdl.Quit();
 }
 
-bool WindowFrontEnd::start(Machine&) {
+bool WindowFrontEnd::start() {
   // A window needs a display; without one SDL would pick a driver that shows nothing.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
   std::string reason;

@@ -33,8 +33,9 @@ class WindowFrontEnd : public FrontEnd {
  public:
   explicit WindowFrontEnd(std::string title);
   ~WindowFrontEnd() override;
-  // Opens the window.
-  bool start(Machine& machine);
+  // Opens the window (it needs no machine; the second form is for callers that have one).
+  bool start();
+  bool start(Machine&) { return start(); }
 
   void input_wanted(Machine& machine) override { pump(machine); }
   void pump(Machine& machine) override;

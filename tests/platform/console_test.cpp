@@ -121,6 +121,11 @@ TEST(Console, FormatterMatchesTheCLibrary) {
   EXPECT_EQ(formatted("%d|%d|%1d|%i|%ld|%lld|%hd|%hhd|%1hd", INT_MIN, INT_MAX, -1, 0, LONG_MIN, LLONG_MIN, 70000, 300, -40000),
             library("%d|%d|%1d|%i|%ld|%lld|%hd|%hhd|%1hd", INT_MIN, INT_MAX, -1, 0, LONG_MIN, LLONG_MIN, 70000, 300, -40000));
   EXPECT_EQ(formatted("%1.0f|%1.0f|%1.0f", -8.9e15, 8.9e15, -1.0), library("%1.0f|%1.0f|%1.0f", -8.9e15, 8.9e15, -1.0));
+  // Widths, precisions and lengths around the conversions done without the library.
+  EXPECT_EQ(formatted("%2d|%01d|%.3d|%.05f|%.f|%.*f|%*d|%zd|%jd|%hhi|%1lld", 7, 7, 7, 2.5, 3.0, -1, 2.25, 1, 9,
+                      ssize_t(-12), intmax_t(1) << 50, 200, 5LL),
+            library("%2d|%01d|%.3d|%.05f|%.f|%.*f|%*d|%zd|%jd|%hhi|%1lld", 7, 7, 7, 2.5, 3.0, -1, 2.25, 1, 9,
+                    ssize_t(-12), intmax_t(1) << 50, 200, 5LL));
   EXPECT_EQ(formatted("%c", 0), std::string(1, '\0'));
   const std::string wide(600, 'w');
   EXPECT_EQ(formatted("<%s>", wide.c_str()), "<" + wide + ">");

@@ -1,4 +1,5 @@
-// DOS services over host files.
+// DOS services over host files; the cache under them and the matching of names have
+// tests of their own (host_file_cache_test.cpp, host_listings_test.cpp).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/mount.h>

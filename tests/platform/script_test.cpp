@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/frontends/headless.h"
 #include "platform/frontends/key_script.h"
@@ -160,6 +161,53 @@ TEST_F(ScriptedRun, AudioCaptureHoldsTheBeep) {
   for (size_t i = 44; i + 1 < wav.size(); i += 2)
     if (wav[i] || wav[i + 1]) ++sounding;
   EXPECT_NEAR(double(sounding), 0.2 * 44100, 50);
+}
+
+// A capture the host cannot take in full (a full disk) is reported, and the run fails.
+TEST_F(ScriptedRun, AnAudioCaptureThatCannotBeWrittenIsReported) {
+  const RunResult r = run("F1 Esc", {"--audio-out=/dev/full"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("audio capture /dev/full"), std::string::npos) << r.err;
+}
+
+// The clock is the one the front end showing the run needs: virtual headless, also
+// where a window or the terminal was asked for and the run falls back to headless;
+// real where --clock says so. Three beeps are 0.6 s of machine time.
+TEST_F(ScriptedRun, TheClockIsTheOneTheFrontEndNeeds) {
+  struct Saved {
+    std::string name, value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v ? v : "", v != nullptr});
+    ::unsetenv(name);
+  }
+  struct Case {
+    std::vector<std::string> options;
+    bool real;
+  };
+  const Case cases[] = {
+      {{"--display=headless"}, false},
+      {{"--display=window"}, false},    // no display: headless
+      {{"--display=terminal"}, false},  // standard input is no terminal: headless
+      {{"--display=headless", "--clock=real"}, true},
+  };
+  write_file("keys.txt", "F1 F1 F1 Esc");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.front() + (c.real ? " real" : ""));
+    std::vector<std::string> args = c.options;
+    args.push_back("--keys=keys.txt");
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult r = run_binary(MACHINE_DEMO_BINARY, args);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (c.real) EXPECT_GE(seconds, 0.6);
+    else EXPECT_LT(seconds, 0.5);
+  }
+  for (const Saved& s : saved)
+    if (s.set) ::setenv(s.name.c_str(), s.value.c_str(), 1);
 }
 
 TEST_F(ScriptedRun, TenThousandKeysTakeWellUnderASecond) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/frontends/terminal.h"
+#include "platform/utf8.h"
 #include "tests/platform/test_support.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(TerminalInTmux, DrawsTakesKeysAndLeavesAUsableTerminal) {
     size_t drawn = 0;
     for (size_t i = 0; i < s.size();) {
       const unsigned char c = static_cast<unsigned char>(s[i]);
-      const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      const size_t n = utf8_length(c);
       if (c > ' ') ++drawn;
       i += n;
     }
