@@ -14,7 +14,10 @@ build: setup
 	cmake --build --preset $(PRESET)
 
 # ZEB on the demo pack, in a working folder of its own so extracted files land there.
-run: build
+# Builds only ZEB and what it reads (zeb.tpk, the demo pack), not the tests.
+run: setup
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) --target zeb
 	@mkdir -p $(RUN_DIR)
 	@test -f $(RUN_DIR)/demo.pak || cp $(BUILD)/demo.pak $(RUN_DIR)/demo.pak
 	cd $(RUN_DIR) && ../zeb $(ZEB_OPTIONS) demo.pak

@@ -25,7 +25,7 @@ void standard_output(const char* text, size_t length) {
   Machine& m = current_machine();
   m.activity();
   m.bus_cycle();
-  if (!m.display_touched()) {
+  if (!m.display_touched() && m.front_end()->host_output_seen()) {
     const std::string utf8 = cp437_to_utf8(text, length);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);

@@ -27,4 +27,8 @@ class FrontEnd {
   virtual void finish(Machine&, int /*status*/, const std::string& /*reason*/) {}
   // The machine's clock follows the host's (a person is watching) or is virtual.
   virtual bool real_time() const { return false; }
+  // Whoever runs the program sees the host's standard output (the terminal it shares,
+  // a script's capture), so the program's lines go there until it first uses the
+  // display. False where only the machine's screen is seen (a window): they go there.
+  virtual bool host_output_seen() const { return true; }
 };

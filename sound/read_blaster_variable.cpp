@@ -17,6 +17,15 @@ long find_field(const char* value, size_t length, char letter) {
 
 int digit(const char* value, long at) { return int(uint8_t(value[at])) - 48; }
 
+// Whether the three characters after position `at` are there and none is a blank: a
+// port field cut short, by the value's end or by the next field, is no port.
+bool three_after(const char* value, size_t length, long at) {
+  if (size_t(at) + 3 >= length) return false;
+  for (long i = at + 1; i <= at + 3; ++i)
+    if (value[i] == ' ' || value[i] == '\t') return false;
+  return true;
+}
+
 }  // namespace
 
 // A field that is missing, or a port with fewer than three characters after its A,
@@ -26,7 +35,7 @@ uint16_t read_blaster_variable() {
   if (!value) return 0;
   const size_t length = std::strlen(value);
   const long a = find_field(value, length, 'A');
-  if (a >= 0 && size_t(a) + 3 < length)
+  if (a >= 0 && three_after(value, length, a))
     sound_config.base_port = uint16_t(digit(value, a + 1) * 256 + digit(value, a + 2) * 16 + digit(value, a + 3));
   dos_printf("\n%c", 0);
   const long i = find_field(value, length, 'I');

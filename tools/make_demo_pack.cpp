@@ -11,6 +11,7 @@
 //   NAME  picture WIDTH HEIGHT  an LMP graphic with a smooth picture over the palette's ramps
 //   NAME  data    BYTES [MAGIC] MAGIC (with \n for a line end), then filler bytes
 //   NAME  model   SHAPE         an MDL model of one of the shapes of tools/model_writer.h
+//   NAME  sprite  SHAPE         an SPR sprite of one of the shapes of tools/sprite_writer.h
 // SOURCE paths are relative to the manifest's folder. The pack is written as ZEB writes
 // its own: header, entry data, then the directory as the last thing in the file.
 #include <cmath>
@@ -25,6 +26,7 @@
 
 #include "tools/model_writer.h"
 #include "tools/screen_source.h"
+#include "tools/sprite_writer.h"
 #include "tools/tool_io.h"
 
 namespace {
@@ -278,8 +280,17 @@ bool build_entry(const std::string& where, const std::string& folder, const std:
     entry.data = model_writer::encode(model);
     return true;
   }
+  if (kind == "sprite" && args == 1) {
+    sprite_writer::Sprite sprite;
+    if (!sprite_writer::make_shape(w[2], sprite)) {
+      error = where + "no sprite shape \"" + w[2] + "\" (explosion, bubble or flame)";
+      return false;
+    }
+    entry.data = sprite_writer::encode(sprite);
+    return true;
+  }
   error = where + "expected NAME file|screen|progs SOURCE, NAME map BYTES, NAME tone HZ MS [RATE [BITS]], "
-          "NAME pattern|picture WIDTH HEIGHT, NAME data BYTES [MAGIC] or NAME model SHAPE";
+          "NAME pattern|picture WIDTH HEIGHT, NAME data BYTES [MAGIC], NAME model SHAPE or NAME sprite SHAPE";
   return false;
 }
 

@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "platform/frontends/sdl_calls.h"
 #include "platform/frontends/window_keys.h"
 #include "platform/machine.h"
+#include "platform/frontends/screen_dump.h"
 #include "platform/frontends/screen_render.h"
 
 namespace {
@@ -299,6 +301,18 @@ SDL_Texture* WindowFrontEnd::scaled_texture(int w, int h) {
   return scaled_texture_;
 }
 
-void WindowFrontEnd::finish(Machine&, int, const std::string& reason) {
+void WindowFrontEnd::finish(Machine& m, int, const std::string& reason) {
+  // The window closes with the program: a run that ended before the program used the
+  // display (its usage text, a refused pack) leaves its lines in the launching terminal.
+  if (!m.display_touched() && m.vga().mode == 0x03) {
+    std::istringstream rows(text_screen_utf8(m));
+    std::string text;
+    for (std::string row; std::getline(rows, row);) {
+      row.erase(row.find_last_not_of(' ') + 1);
+      text += row + '\n';
+    }
+    text.erase(text.find_last_not_of('\n') + 1);
+    if (!text.empty()) std::printf("%s\n", text.c_str());
+  }
   if (!reason.empty()) std::fprintf(stderr, "machine: %s\n", reason.c_str());
 }

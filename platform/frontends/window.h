@@ -44,6 +44,8 @@ class WindowFrontEnd : public FrontEnd {
   void sleep(long long ns) override;
   void finish(Machine& machine, int status, const std::string& reason) override;
   bool real_time() const override { return true; }
+  // Its user sees the window alone: the program's lines go onto the machine's screen.
+  bool host_output_seen() const override { return false; }
   // Closing the window types Escape, which ends the browser as usual; a program that
   // wants another key after that is ended there.
   bool input_exhausted() const override { return closing_ && held_.size() == 0; }

@@ -34,6 +34,11 @@ TEST(ReadBlasterVariable, FieldsAsTheCardsSettings) {
       // Missing fields, and a port field cut short by the value's end, keep their values.
       {"I7", 0x220, 7, 1, 1, "\nSound Blaster enabled\nSound Blaster reset successful\n"},
       {"I5 D3 A24", 0x220, 5, 3, 1, "\nSound Blaster enabled\nSound Blaster reset successful\n"},
+      // ... and so does one cut short by a blank, wherever it stands: the blank is no digit.
+      {"A22 I5 D1", 0x220, 5, 1, 1, "\nSound Blaster enabled\nSound Blaster reset successful\n"},
+      {"I5 A22 D1", 0x220, 5, 1, 1, "\nSound Blaster enabled\nSound Blaster reset successful\n"},
+      {"I5 D1 A22", 0x220, 5, 1, 1, "\nSound Blaster enabled\nSound Blaster reset successful\n"},
+      {"A2 I5 D1", 0x220, 5, 1, 1, "\nSound Blaster enabled\nSound Blaster reset successful\n"},
       {"A220 I5 D", 0x220, 5, 1, 1, "\nSound Blaster enabled\nSound Blaster reset successful\n"},
       {"A220 I", 0x220, 5, 1, 1, "\nSound Blaster enabled\nSound Blaster reset successful\n"},
       {"", 0x220, 5, 1, 1, "\nSound Blaster enabled\nSound Blaster reset successful\n"},

@@ -1,0 +1,158 @@
+// A program of the build in a window on a virtual X server of the test's own: the
+// server, screenshots of the window's part of the screen, and the comparison of a
+// screenshot with the picture the window should show.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/platform/tmux.h"
+
+namespace window_harness {
+
+inline bool have(const char* tool) { return !shell(std::string("command -v ") + tool, true).empty(); }
+inline void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Xvfb on a display of its own, for the object's lifetime.
+class VirtualDisplay {
+ public:
+  explicit VirtualDisplay(int first_number) {
+    name_ = ":" + std::to_string(first_number + ::getpid() % 200);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char*)nullptr);
+      ::_exit(127);
+    }
+    for (int i = 0; i < 100 && !ready(); ++i) sleep_ms(50);
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  bool ready() const { return shell("DISPLAY=" + name_ + " xdpyinfo 2>/dev/null | head -1", true).find("name") != std::string::npos; }
+  const std::string& name() const { return name_; }
+  std::string run(const std::string& command) const { return shell("DISPLAY=" + name_ + " " + command, true); }
+
+ private:
+  std::string name_;
+  pid_t pid_ = -1;
+};
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// A binary PPM (P6) as netpbm writes it.
+inline Image parse_ppm(const std::string& ppm) {
+  Image img;
+  size_t pos = 0;
+  auto token = [&]() {
+    while (pos < ppm.size() && (std::isspace(static_cast<unsigned char>(ppm[pos])) || ppm[pos] == '#')) {
+      if (ppm[pos] == '#')
+        while (pos < ppm.size() && ppm[pos] != '\n') ++pos;
+      else
+        ++pos;
+    }
+    const size_t start = pos;
+    while (pos < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[pos]))) ++pos;
+    return ppm.substr(start, pos - start);
+  };
+  if (token() != "P6") return img;
+  img.width = std::atoi(token().c_str());
+  img.height = std::atoi(token().c_str());
+  const int maxval = std::atoi(token().c_str());
+  ++pos;
+  if (maxval != 255 || img.width <= 0 || img.height <= 0 || ppm.size() < pos + size_t(img.width) * size_t(img.height) * 3)
+    return Image{};
+  img.rgb.assign(ppm.begin() + long(pos), ppm.begin() + long(pos + size_t(img.width) * size_t(img.height) * 3));
+  return img;
+}
+
+// The window's inside, cut from a shot of the whole screen (a window of its own may
+// read back black where the renderer draws through OpenGL); empty when it cannot be had.
+inline Image window_screenshot(const VirtualDisplay& display, const std::string& window) {
+  const std::string info = display.run("xwininfo -id " + window);
+  auto field = [&](const char* name) {
+    const size_t at = info.find(name);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
+  };
+  const int x = field("Absolute upper-left X:"), y = field("Absolute upper-left Y:"), w = field("Width:"),
+            h = field("Height:");
+  if (x < 0 || y < 0 || w <= 0 || h <= 0) return Image{};
+  const Image root = parse_ppm(display.run("xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255"));
+  Image img;
+  if (x + w > root.width || y + h > root.height) return img;
+  img.width = w;
+  img.height = h;
+  for (int row = 0; row < h; ++row)
+    img.rgb.insert(img.rgb.end(), root.rgb.begin() + long((size_t(y + row) * size_t(root.width) + size_t(x)) * 3),
+                   root.rgb.begin() + long((size_t(y + row) * size_t(root.width) + size_t(x + w)) * 3));
+  return img;
+}
+
+// How far a screenshot is from `expected` drawn over the largest 4:3 rectangle in its
+// middle, black around it. Enlarging and smoothing mix the two nearest source pixels
+// across and down only, so each pixel of the rectangle must lie, channel by channel,
+// within their colours.
+struct Comparison {
+  int wrong_inside = 0, lit_outside = 0;
+  int rect_w = 0, rect_h = 0;
+};
+
+inline Comparison compare_4_3(const Image& shot, const Image& expected) {
+  Comparison c;
+  int rw = shot.width, rh = shot.width * 3 / 4;
+  if (rh > shot.height) {
+    rh = shot.height;
+    rw = shot.height * 4 / 3;
+  }
+  c.rect_w = rw;
+  c.rect_h = rh;
+  const int rx = (shot.width - rw) / 2, ry = (shot.height - rh) / 2;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const uint8_t* got = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+      // A pixel or two of rounding at the rectangle's edges.
+      const bool inside = x >= rx + 1 && x < rx + rw - 1 && y >= ry + 1 && y < ry + rh - 1;
+      const bool outside = x < rx - 1 || x > rx + rw || y < ry - 1 || y > ry + rh;
+      if (outside) {
+        c.lit_outside += (got[0] | got[1] | got[2]) != 0;
+        continue;
+      }
+      if (!inside) continue;
+      const int sx = std::clamp(int(std::floor((x - rx + 0.5) * expected.width / rw - 0.5)), 0, expected.width - 1);
+      const int sy = std::clamp(int(std::floor((y - ry + 0.5) * expected.height / rh - 0.5)), 0, expected.height - 1);
+      bool ok = true;
+      for (int ch = 0; ch < 3 && ok; ++ch) {
+        int lo = 255, hi = 0;
+        for (int dy = 0; dy <= 1; ++dy)
+          for (int dx = 0; dx <= 1; ++dx) {
+            const int ex = std::min(sx + dx, expected.width - 1), ey = std::min(sy + dy, expected.height - 1);
+            const int v = expected.rgb[(size_t(ey) * size_t(expected.width) + size_t(ex)) * 3 + size_t(ch)];
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+          }
+        ok = got[ch] >= lo - 4 && got[ch] <= hi + 4;
+      }
+      c.wrong_inside += !ok;
+    }
+  return c;
+}
+
+}  // namespace window_harness
