@@ -10,6 +10,13 @@ constexpr int32_t PCX_DATA_START = 128;
 constexpr int32_t PCX_NON_DATA_BYTES = 897;
 constexpr uint16_t BAR_CELLS = 70;
 
+// Exit statuses of the refusals, apart from the I/O error codes (2, 3, 5, 100, 101,
+// 103) with which a failed file operation ends the run.
+constexpr int STATUS_USAGE = 1;  // the arguments are missing: the syntax is shown
+constexpr int STATUS_INPUT_NOT_FOUND = 10;
+constexpr int STATUS_OUTPUT_IS_INPUT = 11;
+constexpr int STATUS_HEADER_REFUSED = 12;
+
 // The picture's size from the header, xmax - xmin + 1 and ymax - ymin + 1 in 16 bits.
 struct PcxPicture {
   int32_t width;
@@ -41,5 +48,8 @@ bool read_pcx_header(CheckedFile& input);
 // Writes the LMP to `output_path` from the data of `input_path`, with the bar.
 void convert_pixels(const char* input_path, const char* output_path);
 
+// The syntax, as shown when the arguments are missing.
 void morlisk_usage();
+// The syntax and the exit statuses, for --help.
+void morlisk_help();
 int morlisk_main(int argc, char** argv);

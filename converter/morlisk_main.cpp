@@ -18,7 +18,7 @@ int morlisk_main(int argc, char** argv) {
   if (argc < 3) {
     morlisk_usage();
     crt_show_cursor();
-    return 0;
+    return STATUS_USAGE;
   }
   const char* input_path = argv[1];
   const char* output_path = argv[2];
@@ -29,7 +29,7 @@ int morlisk_main(int argc, char** argv) {
     crt_write(input_path);
     crt_write("\" not Found...\n\n");
     crt_show_cursor();
-    return 0;
+    return STATUS_INPUT_NOT_FOUND;
   }
   // Creating the output would cut the input to nothing: the same file under another
   // name (case, a symbolic or a hard link) is refused before anything is created.
@@ -40,7 +40,7 @@ int morlisk_main(int argc, char** argv) {
     crt_write(output_path);
     crt_write("\" is the Input File...\n\n");
     crt_show_cursor();
-    return 0;
+    return STATUS_OUTPUT_IS_INPUT;
   }
 
   crt_write("Initiating Conversion...");
@@ -51,7 +51,7 @@ int morlisk_main(int argc, char** argv) {
     crt_write("Header Problem...Corrupted\n");
     checked_close(input);
     crt_show_cursor();
-    return 0;
+    return STATUS_HEADER_REFUSED;
   }
   convert_pixels(input_path, output_path);
   checked_close(input);

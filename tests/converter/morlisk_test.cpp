@@ -51,7 +51,7 @@ class Morlisk : public testing::Test {
 TEST_F(Morlisk, WithoutTwoParametersPrintsTheUsage) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"in.pcx"}}) {
     const RunResult r = run(args);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, BANNER + "Checking Params...\r\n" + USAGE);
   }
   // Nothing touched: the directory holds only the run's own files.
@@ -62,7 +62,7 @@ TEST_F(Morlisk, WithoutTwoParametersPrintsTheUsage) {
 TEST_F(Morlisk, MissingInputIsNamed) {
   for (const std::string name : {"nope.pcx", ""}) {
     const RunResult r = run({name, "out.lmp"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 10);
     EXPECT_EQ(r.out, BANNER + "Checking Params...\r\nInput File \"" + name + "\" not Found...\r\n\r\n");
     EXPECT_FALSE(std::filesystem::exists("out.lmp"));
   }
@@ -94,7 +94,7 @@ TEST_F(Morlisk, OutputThatIsTheInputFileIsRefused) {
     std::vector<std::string> before;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) before.push_back(e.path().filename());
     const RunResult r = run({"in.pcx", c.output});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, c.refused ? 11 : 0);
     EXPECT_EQ(read_file("in.pcx"), input);
     if (!c.refused) {
       EXPECT_EQ(read_file(c.output).size(), 8u + 50);
@@ -120,9 +120,18 @@ TEST_F(Morlisk, RefusedHeadersLeaveNoOutput) {
   not_zsoft[0] = 11;
   std::string four_bit = pcx_with_data(std::string(12, '\1'));
   four_bit[3] = 4;
+  auto with_planes = [](uint8_t planes) {
+    std::string file = pcx_with_data(std::string(36, '\1'));
+    file[65] = char(planes);
+    return file;
+  };
   const Case cases[] = {
       {"manufacturer", not_zsoft, "Not a ZSoft PCX File"},
       {"bits per pixel", four_bit, "PCX file header corrupted or incompatible..."},
+      // 8 bits in three planes is true colour (red, green, blue rows), no palette indices.
+      {"three planes", with_planes(3), "3 colour planes, where a 256-colour PCX has 1"},
+      {"four planes", with_planes(4), "4 colour planes, where a 256-colour PCX has 1"},
+      {"no plane", with_planes(0), "0 colour planes, where a 256-colour PCX has 1"},
       // Too short to hold the header and the palette block: refused, not read past.
       {"896 bytes", pcx_with_data("").substr(0, 896), "File too short: 896 bytes, where a 256-colour PCX has at least 897"},
       {"100 bytes", std::string(100, '\x0A'), "File too short: 100 bytes, where a 256-colour PCX has at least 897"},
@@ -137,10 +146,39 @@ TEST_F(Morlisk, RefusedHeadersLeaveNoOutput) {
     SCOPED_TRACE(c.what);
     write_file("in.pcx", c.file);
     const RunResult r = run({"in.pcx", "out.lmp"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 12);
     EXPECT_EQ(r.out, BANNER + "Checking Params...\r\nInitiating Conversion...Done!\r\nInterpreting File Header..." +
                          c.message + "\r\nHeader Problem...Corrupted\r\n");
     EXPECT_FALSE(std::filesystem::exists("out.lmp"));
+  }
+}
+
+// Every refusal ends with a status of its own, and --help lists each as the run gives it.
+TEST_F(Morlisk, HelpListsTheExitStatusOfEachRefusal) {
+  const RunResult help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  std::string not_zsoft = pcx_with_data(std::string(12, '\1'));
+  not_zsoft[0] = 11;
+  write_file("in.pcx", pcx_with_data(std::string(12, '\1')));
+  write_file("bad.pcx", not_zsoft);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* help_line;
+  };
+  const Case cases[] = {
+      {{"in.pcx", "out.lmp"}, 0, "  0    the picture was converted\r\n"},
+      {{}, 1, "  1    the input or the output is not named (the syntax is shown)\r\n"},
+      {{"in.pcx"}, 1, "  1    the input or the output is not named (the syntax is shown)\r\n"},
+      {{"nope.pcx", "out.lmp"}, 10, "  10   the input file is not found\r\n"},
+      {{"in.pcx", "IN.PCX"}, 11, "  11   the output file is the input file\r\n"},
+      {{"bad.pcx", "out.lmp"}, 12, "  12   the header is refused (not a ZSoft PCX, not 8 bits in one plane,\r\n"},
+      {{"in.pcx", "no/such/dir/out.lmp"}, 3, "  3, 5 the output cannot be created (no such folder; protected)\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.help_line);
+    EXPECT_EQ(run(c.args).status, c.status);
+    EXPECT_NE(help.out.find(c.help_line), std::string::npos) << help.out;
   }
 }
 
@@ -235,6 +273,36 @@ std::string random_ppm(int w, int h, uint32_t seed) {
     out += char(255 - v);
   }
   return out;
+}
+
+// A true-colour PCX is 8 bits in three planes (four with alpha): refused as a header
+// problem, where it once made an LMP of three times the picture's bytes.
+TEST_F(Morlisk, TrueColourPicturesWrittenByImageMagickAreRefused) {
+  REQUIRE_TOOL("convert");
+  struct Case {
+    const char* type;
+    int planes;
+  };
+  std::string ppm = "P6\n40 30\n255\n";
+  for (int i = 0; i < 40 * 30 * 3; ++i) ppm += char(i * 37 % 251);  // few runs: past 897 bytes
+  write_file("in.ppm", ppm);
+  for (const Case c : {Case{"TrueColor", 3}, Case{"TrueColorAlpha", 4}}) {
+    SCOPED_TRACE(c.type);
+    std::filesystem::remove("out.lmp");
+    ASSERT_EQ(shell(std::string("convert in.ppm -type ") + c.type + " in.pcx"), 0);
+    const std::string pcx = read_file("in.pcx");
+    ASSERT_EQ(pcx[3], 8);
+    ASSERT_EQ(pcx[65], c.planes);
+    ASSERT_GE(pcx.size(), 897u);
+    const RunResult r = run({"in.pcx", "out.lmp"});
+    EXPECT_EQ(r.status, 12);
+    EXPECT_NE(r.out.find("Interpreting File Header..." + std::to_string(c.planes) +
+                         " colour planes, where a 256-colour PCX has 1\r\nHeader Problem...Corrupted\r\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Conversion Complete"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("out.lmp"));
+  }
 }
 
 TEST_F(Morlisk, PicturesWrittenByImageMagickConvertToItsIndices) {
