@@ -45,8 +45,33 @@ void checked_close(CheckedFile& file);
 
 // Reads and tests the header; false (after its message) when it is refused.
 bool read_pcx_header(CheckedFile& input);
-// Writes the LMP to `output_path` from the data of `input_path`, with the bar.
+
+// Quake's palette, 8-bit components; compiled in, made from needed/quake-palette.txt.
+extern const uint8_t QUAKE_PALETTE[768];
+
+// What each palette index of the picture becomes in the LMP. Indices into a palette
+// that is not Quake's are mapped to the nearest of Quake's colours; a picture in Quake's
+// palette, or a run with /R, keeps its indices (active false).
+struct ColourMap {
+  bool active;
+  uint8_t index[256];
+  bool mapped[256];  // the entry's colour is not Quake's own at that index
+};
+extern ColourMap colour_map;
+
+// The picture's palette: the file's last 768 bytes, 8-bit red, green and blue.
+void read_pcx_palette(CheckedFile& input, uint8_t palette[768]);
+// The index of Quake's colour nearest to r, g, b (the least Euclidean distance in RGB;
+// of colours as near, the lowest index).
+uint8_t nearest_quake_colour(uint8_t r, uint8_t g, uint8_t b);
+// Fills colour_map for `palette`.
+void make_colour_map(const uint8_t palette[768]);
+
+// Writes the LMP to `output_path` from the data of `input_path` through colour_map,
+// with the bar.
 void convert_pixels(const char* input_path, const char* output_path);
+// Writes `n` in decimal at the cursor.
+void write_number(int32_t n);
 
 // The syntax, as shown when the arguments are missing.
 void morlisk_usage();

@@ -2,8 +2,11 @@
 #include "platform/crt.h"
 
 void morlisk_help() {
-  crt_write("  MORLISK [Input] [Output]\n\n");
-  crt_write("Converts Input, an 8-bit single-plane PCX picture, to Output, an LMP graphic.\n\n");
+  crt_write("  MORLISK [Input] [Output] [/R]\n\n");
+  crt_write("Converts Input, an 8-bit single-plane PCX picture, to Output, an LMP graphic.\n");
+  crt_write("A picture whose palette is not Quake's has each colour mapped to the nearest\n");
+  crt_write("of Quake's colours (the least distance in RGB; of equals, the lowest index).\n");
+  crt_write("  /R   keeps the picture's own palette indices\n\n");
   crt_write("Exit status:\n");
   crt_write("  0    the picture was converted\n");
   crt_write("  1    the input or the output is not named (the syntax is shown)\n");

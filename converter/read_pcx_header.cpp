@@ -2,24 +2,6 @@
 #include "formats/pcx.h"
 #include "platform/crt.h"
 
-namespace {
-
-void write_number(int32_t n) {
-  char text[12];
-  char* p = text + sizeof text;
-  *--p = '\0';
-  const bool negative = n < 0;
-  uint32_t v = negative ? 0u - uint32_t(n) : uint32_t(n);
-  do {
-    *--p = char('0' + v % 10);
-    v /= 10;
-  } while (v);
-  if (negative) *--p = '-';
-  crt_write(p);
-}
-
-}  // namespace
-
 bool read_pcx_header(CheckedFile& input) {
   // A file without room for the header and the palette block holds no picture; its
   // data would have a negative length.
