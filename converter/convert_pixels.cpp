@@ -37,6 +37,14 @@ void convert_pixels(const char* input_path, const char* output_path) {
   write_int32(output, pcx_picture.width);
   write_int32(output, pcx_picture.height);
 
+  // The indices the picture uses, for the count of its colours that were mapped.
+  static bool used[256];
+  for (bool& u : used) u = false;
+  auto put = [&](uint8_t index) {
+    used[index] = true;
+    checked_write_byte(output, colour_map.active ? colour_map.index[index] : index);
+  };
+
   int32_t count = 0;
   auto take = [&]() {
     const uint8_t b = checked_read_byte(input);
@@ -51,9 +59,9 @@ void convert_pixels(const char* input_path, const char* output_path) {
     if ((b & 0xC0) == 0xC0) {
       if (count >= total) break;
       const uint8_t v = take();
-      for (int n = b & 0x3F; n > 0; --n) checked_write_byte(output, v);
+      for (int n = b & 0x3F; n > 0; --n) put(v);
     } else {
-      checked_write_byte(output, b);
+      put(b);
     }
   }
   crt_write("\n");
@@ -61,4 +69,11 @@ void convert_pixels(const char* input_path, const char* output_path) {
   checked_close(output);
   checked_close(input);
   crt_write("Conversion Complete\n");
+  if (colour_map.active) {
+    int32_t mapped = 0;
+    for (uint16_t i = 0; i < 256; ++i) mapped += used[i] && colour_map.mapped[i];
+    crt_write("Palette differs from Quake's: ");
+    write_number(mapped);
+    crt_write(mapped == 1 ? " colour mapped to the nearest\n" : " colours mapped to the nearest\n");
+  }
 }

@@ -4,7 +4,7 @@
 #include "platform/frontends/run_program.h"
 
 int main(int argc, char** argv) {
-  ProgramInfo morlisk{"morlisk", "2.0", morlisk_usage, morlisk_main};
+  ProgramInfo morlisk{"morlisk", "2.0", morlisk_help, morlisk_main};
   morlisk.host_terminal_only = true;
   return run_program(argc, argv, morlisk);
 }

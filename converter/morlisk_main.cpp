@@ -1,4 +1,5 @@
 #include "converter/morlisk.h"
+#include "formats/pcx.h"
 #include "platform/crt.h"
 #include "platform/pc.h"
 
@@ -15,13 +16,25 @@ int morlisk_main(int argc, char** argv) {
   crt_hide_cursor();
   crt_write("MORLISK 2.0 \xC4\xC4 8-bit PCX picture to LMP graphic converter\n");
   crt_write("Checking Params...\n");
-  if (argc < 3) {
+  // /R, anywhere among the arguments, keeps the picture's own indices; the others name
+  // the input and the output, in that order (any more are not looked at).
+  bool raw = false;
+  const char* names[2] = {nullptr, nullptr};
+  int named = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (a[0] == '/' && (a[1] == 'R' || a[1] == 'r') && a[2] == '\0')
+      raw = true;
+    else if (named < 2)
+      names[named++] = a;
+  }
+  if (named < 2) {
     morlisk_usage();
     crt_show_cursor();
-    return 0;
+    return STATUS_USAGE;
   }
-  const char* input_path = argv[1];
-  const char* output_path = argv[2];
+  const char* input_path = names[0];
+  const char* output_path = names[1];
   // A name that does not open for reading (an empty one included) is missing.
   const int16_t probe = input_path[0] ? dos_open(input_path, DOS_READ) : int16_t(-1);
   if (probe < 0) {
@@ -29,7 +42,7 @@ int morlisk_main(int argc, char** argv) {
     crt_write(input_path);
     crt_write("\" not Found...\n\n");
     crt_show_cursor();
-    return 0;
+    return STATUS_INPUT_NOT_FOUND;
   }
   // Creating the output would cut the input to nothing: the same file under another
   // name (case, a symbolic or a hard link) is refused before anything is created.
@@ -40,7 +53,7 @@ int morlisk_main(int argc, char** argv) {
     crt_write(output_path);
     crt_write("\" is the Input File...\n\n");
     crt_show_cursor();
-    return 0;
+    return STATUS_OUTPUT_IS_INPUT;
   }
 
   crt_write("Initiating Conversion...");
@@ -51,7 +64,14 @@ int morlisk_main(int argc, char** argv) {
     crt_write("Header Problem...Corrupted\n");
     checked_close(input);
     crt_show_cursor();
-    return 0;
+    return STATUS_HEADER_REFUSED;
+  }
+  // A picture in another palette has its colours mapped onto Quake's.
+  colour_map.active = false;
+  if (!raw) {
+    uint8_t palette[PCX_PALETTE_BYTES];
+    read_pcx_palette(input, palette);
+    make_colour_map(palette);
   }
   convert_pixels(input_path, output_path);
   checked_close(input);

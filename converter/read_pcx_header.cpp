@@ -1,25 +1,6 @@
 #include "converter/morlisk.h"
+#include "formats/pcx.h"
 #include "platform/crt.h"
-
-namespace {
-
-void write_number(int32_t n) {
-  char text[12];
-  char* p = text + sizeof text;
-  *--p = '\0';
-  const bool negative = n < 0;
-  uint32_t v = negative ? 0u - uint32_t(n) : uint32_t(n);
-  do {
-    *--p = char('0' + v % 10);
-    v /= 10;
-  } while (v);
-  if (negative) *--p = '-';
-  crt_write(p);
-}
-
-uint16_t word_at(const uint8_t* bytes, int at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
-
-}  // namespace
 
 bool read_pcx_header(CheckedFile& input) {
   // A file without room for the header and the palette block holds no picture; its
@@ -32,20 +13,28 @@ bool read_pcx_header(CheckedFile& input) {
     crt_write(" bytes, where a 256-colour PCX has at least 897\n");
     return false;
   }
-  uint8_t header[PCX_DATA_START];
-  for (int i = 0; i < PCX_DATA_START; ++i) header[i] = checked_read_byte(input);
+  PcxHeader header;
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(&header);
+  for (uint16_t i = 0; i < PCX_HEADER_BYTES; ++i) bytes[i] = checked_read_byte(input);
   crt_write("Interpreting File Header...");
-  if (header[0] != 10) {
+  if (header.manufacturer != 10) {
     crt_write("Not a ZSoft PCX File\n");
     return false;
   }
-  if (header[3] != 8) {
+  if (header.bits_per_pixel != 8) {
     crt_write("PCX file header corrupted or incompatible...\n");
     return false;
   }
+  // Three planes of 8 bits are a true-colour picture: its rows hold red, green and blue
+  // in turn, no palette indices, and three times the bytes an LMP of its size holds.
+  if (header.planes != 1) {
+    write_number(header.planes);
+    crt_write(" colour planes, where a 256-colour PCX has 1\n");
+    return false;
+  }
   // 16-bit arithmetic, then widened with its sign.
-  pcx_picture.width = int16_t(uint16_t(word_at(header, 8) - word_at(header, 4) + 1));
-  pcx_picture.height = int16_t(uint16_t(word_at(header, 10) - word_at(header, 6) + 1));
+  pcx_picture.width = int16_t(uint16_t(uint16_t(header.xmax) - uint16_t(header.xmin) + 1));
+  pcx_picture.height = int16_t(uint16_t(uint16_t(header.ymax) - uint16_t(header.ymin) + 1));
   // An LMP of no pixels, or of a negative size, is no picture a reader could use.
   if (pcx_picture.width < 1 || pcx_picture.height < 1) {
     crt_write("Picture size ");
