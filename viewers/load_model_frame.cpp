@@ -69,7 +69,10 @@ int16_t load_model_frame() {
   for (int16_t f = 1; f < v.frame; ++f) skip_frame(handle, h);
   int32_t type = 0;
   dos_read(handle, &type, 4);
-  if (type != 0) return 0;
+  if (type != 0) {
+    v.group_frame = v.frame;
+    return 0;
+  }
   MdlVertex box[2] = {};
   dos_read(handle, box, sizeof box);
   dos_lseek(handle, 16, DOS_SEEK_CUR);  // the frame's name

@@ -37,6 +37,7 @@ struct ModelView {
   int16_t frame;                // 1 to num_frames
   int16_t brightness;           // percent
   bool normalise, centre;       // read by the frame load, which F1 and F2 call
+  int16_t group_frame;          // the frame group that ended the view, 0 while none has
 };
 
 extern ModelView model_view;
@@ -55,7 +56,7 @@ void close_model_view();
 // Reads the skin, the texture coordinates, the triangles and the current frame from
 // the pack, builds the model vertices, resets the draw order and the eye distance,
 // renders and copies the picture to the screen. 0 when the current frame is a frame
-// group, which the view does not show.
+// group, which the view does not show (its number kept in group_frame).
 int16_t load_model_frame();
 // One key of the view, by scan code: its action, then the picture drawn again. A frame
 // change, F1 and F2 load the frame afresh. 0 when the view ends (Escape, or a frame

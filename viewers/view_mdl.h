@@ -11,5 +11,7 @@ void view_mdl(uint16_t index);
 // Both views take a header that passed check_model, and return at once (in text
 // mode) when its skins are larger than the screen.
 void view_skins(uint16_t index, const MdlHeader& header);
+// Says in the dialog that the skins are larger than the screen, and waits for a key.
+void say_skins_too_large(const MdlHeader& header);
 // One frame of the model, turned, moved and zoomed from the keyboard.
 void view_model(uint16_t index, const MdlHeader& header);

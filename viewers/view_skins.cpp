@@ -19,7 +19,10 @@ void draw_skin(uint16_t index, const MdlHeader& h, int16_t skin) {
 }  // namespace
 
 void view_skins(uint16_t index, const MdlHeader& header) {
-  if (header.skin_width > MDL_MAX_SKIN_WIDTH || header.skin_height > MDL_MAX_SKIN_HEIGHT) return;
+  if (header.skin_width > MDL_MAX_SKIN_WIDTH || header.skin_height > MDL_MAX_SKIN_HEIGHT) {
+    say_skins_too_large(header);
+    return;
+  }
   set_mode_13h();
   load_palette_file("needed\\zeb.pal");
   // Skins 0 to 127 can be reached; + stops at the last of them.

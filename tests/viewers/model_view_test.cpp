@@ -231,7 +231,7 @@ TEST_F(ModelViewerTest, SkinViewStepsThroughSkinsAndShowsAGroupsFirstPicture) {
   EXPECT_EQ(m.vga().mode, 0x03);
 }
 
-TEST_F(ModelViewerTest, SkinsLargerThanTheScreenEndBothViewsAtOnce) {
+TEST_F(ModelViewerTest, SkinsLargerThanTheScreenAreSaidInTheDialog) {
   struct Case {
     int32_t width, height;
   };
@@ -244,10 +244,13 @@ TEST_F(ModelViewerTest, SkinsLargerThanTheScreenEndBothViewsAtOnce) {
     open({{"progs/test.mdl", model.bytes()}});
     for (Key k : {Key{0x1F, 's'}, M}) {
       ASSERT_TRUE(view(0, {k, Q}));
-      EXPECT_EQ(feeder.next, 1u);
+      EXPECT_EQ(feeder.next, 2u);  // the line's key
       EXPECT_FALSE(any_graphics(feeder));
       EXPECT_EQ(m.vga().mode, 0x03);
-      EXPECT_NE(dialog_text(m).find("Do you want"), std::string::npos);  // the dialog remains
+      const std::string said = dialog_text(m);
+      EXPECT_NE(said.find("The skins are " + std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels,"),
+                std::string::npos) << said;
+      EXPECT_NE(said.find("larger than the screen's 320 x 200: they are not shown."), std::string::npos) << said;
     }
   }
   TestModel full = kite_model();
@@ -384,16 +387,19 @@ TEST_F(ModelViewerTest, BrightnessKeysScaleTheGamePalette) {
   EXPECT_TRUE(pictures()[64] == pictures()[0]);
 }
 
-TEST_F(ModelViewerTest, CurrentFrameThatIsAGroupEndsTheViewSilently) {
+TEST_F(ModelViewerTest, CurrentFrameThatIsAGroupEndsTheViewAndSaysSo) {
   TestModel model = kite_model();
   model.frames = {simple_frame(KITE), group_frame({KITE_LIFTED, KITE})};
-  ASSERT_TRUE(show_model(model.bytes(), {RIGHT, KP_PLUS, Q}));
-  EXPECT_EQ(feeder.next, 3u);  // Q is never read
+  ASSERT_TRUE(show_model(model.bytes(), {RIGHT, KP_PLUS, Q, Q}));
+  EXPECT_EQ(feeder.next, 4u);  // the first Q answers the line; the second is never read
   EXPECT_EQ(m.vga().mode, 0x03);
+  EXPECT_NE(dialog_text(m).find("Frame 2 is a group of frames: ZEB shows no frame groups."), std::string::npos)
+      << dialog_text(m);
   model.frames = {group_frame({KITE})};
-  ASSERT_TRUE(show_model(model.bytes(), {Q}));
-  EXPECT_EQ(feeder.next, 1u);
+  ASSERT_TRUE(show_model(model.bytes(), {Q, Q}));
+  EXPECT_EQ(feeder.next, 2u);
   EXPECT_EQ(m.vga().mode, 0x03);
+  EXPECT_NE(dialog_text(m).find("Frame 1 is a group of frames"), std::string::npos) << dialog_text(m);
 }
 
 // A back-facing triangle takes its seam vertices from the skin's back half.

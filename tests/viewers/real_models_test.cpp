@@ -1,5 +1,5 @@
 // The model viewer on real models from the realdata folder (each test skips without
-// it): skins as stored, skins larger than the screen refused by design, frames that are
+// it): skins as stored, skins larger than the screen refused in one line, frames that are
 // groups, pictures drawn from the skin, the player's right on the viewer's left, a full
 // turn, keypad frame stepping, the flags at once on a model of one frame, and brightness
 // on the game palette.
@@ -108,8 +108,8 @@ TEST_F(RealModels, SkinsAreShownAsStored) {
   }
 }
 
-// Skins taller or wider than the screen: both views end at once, the dialog stays.
-TEST_F(RealModels, SkinsLargerThanTheScreenAreRefusedByDesign) {
+// Skins taller or wider than the screen: both views say so in the dialog, in text mode.
+TEST_F(RealModels, SkinsLargerThanTheScreenAreRefusedInOneLine) {
   struct Case {
     const char* name;
     const char* folder;
@@ -122,21 +122,26 @@ TEST_F(RealModels, SkinsLargerThanTheScreenAreRefusedByDesign) {
     if (mdl.size() < 84) GTEST_SKIP() << "realdata " << c.name << " not found";
     open({{std::string("progs/") + c.name, mdl}});
     for (Key k : {Key{0x1F, 's'}, M}) {
-      ASSERT_TRUE(view(0, {k, Q}));
-      EXPECT_EQ(feeder.next, 1u);
+      ASSERT_TRUE(view(0, {k, Q, Q}));
+      EXPECT_EQ(feeder.next, 2u);
       EXPECT_EQ(m.vga().mode, 0x03);
       for (const auto& s : feeder.snapshots) EXPECT_EQ(s.mode, 0x03);
-      EXPECT_NE(screen_row(m, 21).find("[s/m/c]"), std::string::npos);
+      std::string dialog;
+      for (int row = 17; row <= 24; ++row) dialog += screen_row(m, row);
+      EXPECT_NE(dialog.find("larger than the screen's 320 x 200: they are not shown."), std::string::npos) << dialog;
     }
   }
 }
 
-TEST_F(RealModels, ModelWhoseFirstFrameIsAGroupEndsTheModelView) {
+TEST_F(RealModels, ModelWhoseFirstFrameIsAGroupEndsTheModelViewAndSaysSo) {
   REAL_MODEL(mdl, "flame2.mdl");
   open({{"progs/flame2.mdl", mdl}});
-  ASSERT_TRUE(view(0, {M, Q}));
-  EXPECT_EQ(feeder.next, 1u);
+  ASSERT_TRUE(view(0, {M, Q, Q}));
+  EXPECT_EQ(feeder.next, 2u);
   EXPECT_EQ(m.vga().mode, 0x03);
+  std::string dialog;
+  for (int row = 17; row <= 24; ++row) dialog += screen_row(m, row);
+  EXPECT_NE(dialog.find("Frame 1 is a group of frames: ZEB shows no frame groups."), std::string::npos) << dialog;
 }
 
 TEST_F(RealModels, PicturesAreDrawnFromTheSkinAroundTheCentre) {
