@@ -140,7 +140,10 @@ TEST(SharedPack, AChangeByAnotherProgramIsNeverOverwritten) {
     EXPECT_NE(s.find(changed_line), std::string::npos) << s;
     t.keys("Space");
     s = t.wait_for("Extract all");  // the browser's keys again, below the list
-    if (c.listed) EXPECT_NE(s.find(c.listed), std::string::npos) << s;
+    if (c.listed) {
+      s = t.wait_for(c.listed);  // the list may come a frame after the keys
+      EXPECT_NE(s.find(c.listed), std::string::npos) << s;
+    }
     EXPECT_EQ(read_file("pack.pak"), c.bytes);
   }
   // Read again, the rewritten pack is edited as it is: F3 now removes its first entry.
