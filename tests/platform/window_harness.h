@@ -37,10 +37,26 @@ class VirtualDisplay {
     for (int i = 0; i < 100 && !ready(); ++i) sleep_ms(50);
   }
   ~VirtualDisplay() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
+    for (pid_t pid : {wm_pid_, pid_})
+      if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+      }
+  }
+  // A window manager on the display (openbox); false when it cannot start.
+  bool start_window_manager() {
+    wm_pid_ = ::fork();
+    if (wm_pid_ == 0) {
+      ::setenv("DISPLAY", name_.c_str(), 1);
+      ::execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
+      ::_exit(127);
     }
+    // It has taken the display once the root window names its check window.
+    for (int i = 0; i < 100; ++i) {
+      if (run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) return true;
+      sleep_ms(50);
+    }
+    return false;
   }
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -50,7 +66,7 @@ class VirtualDisplay {
 
  private:
   std::string name_;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1, wm_pid_ = -1;
 };
 
 struct Image {
@@ -84,17 +100,25 @@ inline Image parse_ppm(const std::string& ppm) {
   return img;
 }
 
-// The window's inside, cut from a shot of the whole screen (a window of its own may
-// read back black where the renderer draws through OpenGL); empty when it cannot be had.
-inline Image window_screenshot(const VirtualDisplay& display, const std::string& window) {
+// The window's inside on the screen, as the X server says; false when it cannot be had.
+inline bool window_geometry(const VirtualDisplay& display, const std::string& window, int& x, int& y, int& w, int& h) {
   const std::string info = display.run("xwininfo -id " + window);
   auto field = [&](const char* name) {
     const size_t at = info.find(name);
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
   };
-  const int x = field("Absolute upper-left X:"), y = field("Absolute upper-left Y:"), w = field("Width:"),
-            h = field("Height:");
-  if (x < 0 || y < 0 || w <= 0 || h <= 0) return Image{};
+  x = field("Absolute upper-left X:");
+  y = field("Absolute upper-left Y:");
+  w = field("Width:");
+  h = field("Height:");
+  return x >= 0 && y >= 0 && w > 0 && h > 0;
+}
+
+// The window's inside, cut from a shot of the whole screen (a window of its own may
+// read back black where the renderer draws through OpenGL); empty when it cannot be had.
+inline Image window_screenshot(const VirtualDisplay& display, const std::string& window) {
+  int x, y, w, h;
+  if (!window_geometry(display, window, x, y, w, h)) return Image{};
   const Image root = parse_ppm(display.run("xwd -silent -root | xwdtopnm 2>/dev/null | pnmdepth 255"));
   Image img;
   if (x + w > root.width || y + h > root.height) return img;
@@ -109,7 +133,7 @@ inline Image window_screenshot(const VirtualDisplay& display, const std::string&
 // How far a screenshot is from `expected` drawn over the largest 4:3 rectangle in its
 // middle, black around it. Enlarging and smoothing mix the two nearest source pixels
 // across and down only, so each pixel of the rectangle must lie, channel by channel,
-// within their colours.
+// within their colours (exactly their colour where the four are one).
 struct Comparison {
   int wrong_inside = 0, lit_outside = 0;
   int rect_w = 0, rect_h = 0;

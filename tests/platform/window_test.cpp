@@ -19,86 +19,11 @@
 #include "tests/fixtures/pack_bytes.h"
 #include "tests/platform/run_binary.h"
 #include "tests/platform/tmux.h"
+#include "tests/platform/window_harness.h"
 
 namespace {
 
-bool have(const char* tool) { return !shell(std::string("command -v ") + tool, true).empty(); }
-
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// An X server of the test's own.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    name_ = ":" + std::to_string(90 + ::getpid() % 500);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char*)nullptr);
-      ::_exit(127);
-    }
-    for (int i = 0; i < 100 && !ready(); ++i) sleep_ms(50);
-  }
-  ~VirtualDisplay() {
-    for (pid_t pid : {wm_pid_, pid_})
-      if (pid > 0) {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-      }
-  }
-  // A window manager on the display (openbox); false when it cannot start.
-  bool start_window_manager() {
-    wm_pid_ = ::fork();
-    if (wm_pid_ == 0) {
-      ::setenv("DISPLAY", name_.c_str(), 1);
-      ::execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
-      ::_exit(127);
-    }
-    // It has taken the display once the root window names its check window.
-    for (int i = 0; i < 100; ++i) {
-      if (shell("DISPLAY=" + name_ + " xprop -root _NET_SUPPORTING_WM_CHECK", true).find("window id") != std::string::npos)
-        return true;
-      sleep_ms(50);
-    }
-    return false;
-  }
-  bool ready() const { return shell("DISPLAY=" + name_ + " xdpyinfo | head -1", true).find("name") != std::string::npos; }
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_;
-  pid_t pid_ = -1, wm_pid_ = -1;
-};
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-};
-
-// A binary PPM (P6) as netpbm writes it.
-Image parse_ppm(const std::string& ppm) {
-  Image img;
-  int maxval = 0;
-  size_t pos = 0;
-  auto token = [&]() {
-    while (pos < ppm.size() && (std::isspace(static_cast<unsigned char>(ppm[pos])) || ppm[pos] == '#')) {
-      if (ppm[pos] == '#')
-        while (pos < ppm.size() && ppm[pos] != '\n') ++pos;
-      else
-        ++pos;
-    }
-    size_t start = pos;
-    while (pos < ppm.size() && !std::isspace(static_cast<unsigned char>(ppm[pos]))) ++pos;
-    return ppm.substr(start, pos - start);
-  };
-  if (token() != "P6") return img;
-  img.width = std::stoi(token());
-  img.height = std::stoi(token());
-  maxval = std::stoi(token());
-  ++pos;
-  if (maxval != 255 || ppm.size() < pos + size_t(img.width) * img.height * 3) return Image{};
-  img.rgb.assign(ppm.begin() + long(pos), ppm.begin() + long(pos) + long(img.width) * img.height * 3);
-  return img;
-}
+using namespace window_harness;
 
 // The pixels of a PNG that the machine wrote (stored deflate blocks, RGB).
 std::vector<uint8_t> stored_png_pixels(const std::string& png, int width, int height) {
@@ -142,63 +67,13 @@ std::string typed_script(const std::string& text) { return "\"" + text + "\""; }
 
 Image picture_dump(const std::string& dump) { return Image{320, 200, stored_png_pixels(read_file(dump + ".png"), 320, 200)}; }
 
-// How far a screenshot is from `expected` drawn over the largest 4:3 rectangle in its
-// middle, black around it. Enlarging and smoothing mix the two nearest source pixels
-// across and down only, so each pixel of the rectangle must lie, channel by channel,
-// within their colours (exactly their colour where the four are one).
-struct Comparison {
-  int wrong_inside = 0, lit_outside = 0;
-  int rect_w = 0, rect_h = 0;
-};
-
-Comparison compare_4_3(const Image& shot, const Image& expected) {
-  Comparison c;
-  int rw = shot.width, rh = shot.width * 3 / 4;
-  if (rh > shot.height) {
-    rh = shot.height;
-    rw = shot.height * 4 / 3;
-  }
-  c.rect_w = rw;
-  c.rect_h = rh;
-  const int rx = (shot.width - rw) / 2, ry = (shot.height - rh) / 2;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      const uint8_t* got = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
-      // A pixel or two of rounding at the rectangle's edges.
-      const bool inside = x >= rx + 1 && x < rx + rw - 1 && y >= ry + 1 && y < ry + rh - 1;
-      const bool outside = x < rx - 1 || x > rx + rw || y < ry - 1 || y > ry + rh;
-      if (outside) {
-        c.lit_outside += (got[0] | got[1] | got[2]) != 0;
-        continue;
-      }
-      if (!inside) continue;
-      // The two source pixels nearest the place shown, across and down.
-      const int sx = std::clamp(int(std::floor((x - rx + 0.5) * expected.width / rw - 0.5)), 0, expected.width - 1);
-      const int sy = std::clamp(int(std::floor((y - ry + 0.5) * expected.height / rh - 0.5)), 0, expected.height - 1);
-      bool ok = true;
-      for (int ch = 0; ch < 3 && ok; ++ch) {
-        int lo = 255, hi = 0;
-        for (int dy = 0; dy <= 1; ++dy)
-          for (int dx = 0; dx <= 1; ++dx) {
-            const int ex = std::min(sx + dx, expected.width - 1), ey = std::min(sy + dy, expected.height - 1);
-            const int v = expected.rgb[(size_t(ey) * size_t(expected.width) + size_t(ex)) * 3 + size_t(ch)];
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-          }
-        ok = got[ch] >= lo - 4 && got[ch] <= hi + 4;
-      }
-      c.wrong_inside += !ok;
-    }
-  return c;
-}
-
 // The program in a window on a virtual X server.
 class WindowRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!have("Xvfb") || !have("xdotool") || !have("xwd") || !have("xwdtopnm") || !have("xdpyinfo") || !have("xwininfo"))
       GTEST_SKIP() << "Xvfb, xdotool, xwd, xdpyinfo, xwininfo or netpbm is not installed";
-    display_ = std::make_unique<VirtualDisplay>();
+    display_ = std::make_unique<VirtualDisplay>(90);
     if (!display_->ready()) GTEST_SKIP() << "Xvfb cannot start here";
   }
   void start(const std::string& extra_env = "") {
@@ -229,34 +104,8 @@ class WindowRun : public ::testing::Test {
           true);
     sleep_ms(600);
   }
-  // The window's inside on the screen, as the X server says.
-  bool geometry(int& x, int& y, int& w, int& h) {
-    const std::string info = shell("DISPLAY=" + display_->name() + " xwininfo -id " + window_, true);
-    auto field = [&](const char* name) {
-      const size_t at = info.find(name);
-      return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
-    };
-    x = field("Absolute upper-left X:");
-    y = field("Absolute upper-left Y:");
-    w = field("Width:");
-    h = field("Height:");
-    return x >= 0 && y >= 0 && w > 0 && h > 0;
-  }
-  // The window's part of the whole screen (a window of its own may read back black
-  // where the renderer draws through OpenGL).
-  Image screenshot() {
-    int x, y, w, h;
-    if (!geometry(x, y, w, h)) return Image{};
-    const Image root = parse_ppm(shell("DISPLAY=" + display_->name() + " xwd -silent -root | xwdtopnm | pnmdepth 255", true));
-    Image img;
-    if (x + w > root.width || y + h > root.height) return img;
-    img.width = w;
-    img.height = h;
-    for (int row = 0; row < h; ++row)
-      img.rgb.insert(img.rgb.end(), root.rgb.begin() + long((size_t(y + row) * root.width + size_t(x)) * 3),
-                     root.rgb.begin() + long((size_t(y + row) * root.width + size_t(x + w)) * 3));
-    return img;
-  }
+  bool geometry(int& x, int& y, int& w, int& h) { return window_geometry(*display_, window_, x, y, w, h); }
+  Image screenshot() { return window_screenshot(*display_, window_); }
   // The screenshot shows `expected` over the largest 4:3 rectangle of the window's
   // real size; `spare` wrong pixels allowed (a blinking cursor's cell).
   void expect_shows(const Image& expected, int spare, const char* when) {
