@@ -28,7 +28,7 @@ void corner_of(const Picture& p, int32_t& x, int32_t& y) {
 
 // Deterministic speckle, so the sprites are the same on every build.
 int speckle(int x, int y, int frame) {
-  uint32_t h = uint32_t(x * 73856093) ^ uint32_t(y * 19349663) ^ uint32_t(frame * 83492791);
+  uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(frame) * 83492791u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return int(h >> 29) - 4;  // -4 .. 3
 }
