@@ -53,7 +53,7 @@ Played played_from_raw(const std::string& raw) {
   return p;
 }
 
-// A WAV entry at 44,100 Hz plays in cards samples of 22 us, in blocks of 4,096 (90 ms);
+// A WAV entry at 44,100 Hz plays in card samples of 22 us, in blocks of 4,096 (90 ms);
 // each block is started by the program at the interrupt of the one before.
 constexpr size_t BLOCK = 4096;
 constexpr double CARD_SAMPLE_US = 22;
