@@ -20,8 +20,13 @@ class AudioOut {
   bool has_sinks() const { return !sinks_.empty(); }
   void add_source(Source source) { sources_.push_back(std::move(source)); }
 
+  // Sample n sounds at sample_time(n), rounded down to the tick.
   static Ticks sample_time(uint64_t n) { return n * TICKS_PER_SECOND / RATE_HZ; }
-  static uint64_t samples_before(Ticks t) { return (t / TICKS_PER_SECOND) * RATE_HZ + (t % TICKS_PER_SECOND) * RATE_HZ / TICKS_PER_SECOND; }
+  // How many samples sound before `t`: those n with sample_time(n) < t, so a change at
+  // `t` reaches no sample whose time is already past.
+  static uint64_t samples_before(Ticks t) {
+    return (t / TICKS_PER_SECOND) * RATE_HZ + ((t % TICKS_PER_SECOND) * RATE_HZ + TICKS_PER_SECOND - 1) / TICKS_PER_SECOND;
+  }
 
   // Renders every sample whose time lies before `now`.
   void render_until(Ticks now);

@@ -57,64 +57,97 @@ bool SdlAudioSink::open(Machine& machine) {
   cushion_ = period * CUSHION_PERIODS;
   // Latency stays bounded: past the cushion and a quarter second, the oldest go.
   limit_ = cushion_ + AudioOut::RATE_HZ / 4;
-  ring_.assign(limit_ + period * 2, 0);
+  size_t size = 1;
+  while (size < limit_ + period * 4) size *= 2;
+  ring_.assign(size, 0);
+  mask_ = size - 1;
   machine.audio().add_sink([this](const int16_t* s, size_t n) { push(s, n); });
   sdl.PauseAudioDevice(device_, 0);
   return true;
 }
 
 void SdlAudioSink::push(const int16_t* samples, size_t count) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (size_t i = 0; i < count; ++i) {
-    ring_[(head_ + size_) % ring_.size()] = samples[i];
-    if (size_ < ring_.size()) ++size_;
-    else head_ = (head_ + 1) % ring_.size();
+  const uint64_t read = read_.load(std::memory_order_acquire);
+  const uint64_t written = written_.load(std::memory_order_relaxed);
+  const size_t room = ring_.size() - size_t(written - read);
+  const size_t n = std::min(count, room);
+  const size_t at = size_t(written & mask_);
+  const size_t first = std::min(n, ring_.size() - at);
+  std::copy(samples, samples + first, ring_.begin() + ptrdiff_t(at));
+  std::copy(samples + first, samples + n, ring_.begin());
+  written_.store(written + n, std::memory_order_release);
+  // A device that stopped taking: what does not fit is lost, and the callback starts
+  // again from the newest once it comes back.
+  if (n < count) overflowed_.fetch_add(count - n, std::memory_order_relaxed);
+}
+
+// How fast the next `wanted` samples go through the ring (1: one ring sample each). The
+// fill is smoothed, as it swings by a frame's samples and a period with every push and
+// callback; the pace follows its distance from the cushion, and a slow trim learns the
+// device's offset so that the fill comes back to the cushion itself.
+double SdlAudioSink::pace(size_t fill, size_t wanted) {
+  constexpr double SMOOTHING_SAMPLES = 16 * 1024;  // about 0.37 s
+  constexpr double PROPORTIONAL = 0.1, TRIM_PER_PERIOD = 0.002;
+  average_fill_ += (double(fill) - average_fill_) * std::min(1.0, double(wanted) / SMOOTHING_SAMPLES);
+  const double error = (average_fill_ - double(cushion_)) / double(cushion_);
+  trim_ = std::clamp(trim_ + TRIM_PER_PERIOD * error * double(wanted) / PERIOD_SAMPLES, -MAX_PACE_CHANGE,
+                     MAX_PACE_CHANGE);
+  return 1 + std::clamp(PROPORTIONAL * error + trim_, -MAX_PACE_CHANGE, MAX_PACE_CHANGE);
+}
+
+void SdlAudioSink::play(int16_t* out, size_t wanted) {
+  const uint64_t written = written_.load(std::memory_order_acquire);
+  uint64_t read = read_.load(std::memory_order_relaxed);
+  size_t fill = size_t(written - read);
+  const bool draining = draining_.load(std::memory_order_acquire);
+  if (priming_ && (fill >= cushion_ || draining)) {
+    priming_ = false;
+    average_fill_ = double(fill);
+    phase_ = 0;
   }
-  if (size_ > limit_) {
-    head_ = (head_ + size_ - cushion_) % ring_.size();
-    size_ = cushion_;
+  if (priming_) {
+    std::fill(out, out + wanted, int16_t(0));
+    return;
   }
+  if (fill > limit_) {
+    skipped_.fetch_add(fill - cushion_, std::memory_order_relaxed);
+    read = written - cushion_;
+    fill = cushion_;
+    average_fill_ = double(fill);
+  }
+  // Each output sample is the ring sample at its position: where the pace is not 1, one
+  // is now and then left out or played twice.
+  const uint64_t step = uint64_t(pace(fill, wanted) * 4294967296.0);
+  uint64_t position = phase_;
+  size_t n = 0;
+  for (; n < wanted; ++n, position += step) {
+    const uint64_t k = position >> 32;
+    if (k >= fill) break;
+    out[n] = ring_[size_t((read + k) & mask_)];
+  }
+  if (n < wanted) {  // ran dry: silence until the cushion is full again
+    std::fill(out + n, out + wanted, int16_t(0));
+    read = written;
+    phase_ = 0;
+    priming_ = true;
+    if (!draining) underruns_.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    read += position >> 32;
+    phase_ = uint32_t(position);
+  }
+  read_.store(read, std::memory_order_release);
 }
 
 void SdlAudioSink::callback(void* self, uint8_t* stream, int length) {
-  auto* sink = static_cast<SdlAudioSink*>(self);
-  auto* out = reinterpret_cast<int16_t*>(stream);
-  const size_t wanted = size_t(length) / 2;
-  size_t n = 0;
-  {
-    std::lock_guard<std::mutex> lock(sink->mutex_);
-    if (sink->priming_ && sink->size_ >= sink->cushion_) sink->priming_ = false;
-    if (!sink->priming_) {
-      n = std::min(wanted, sink->size_);
-      for (size_t i = 0; i < n; ++i) out[i] = sink->ring_[(sink->head_ + i) % sink->ring_.size()];
-      sink->head_ = (sink->head_ + n) % sink->ring_.size();
-      sink->size_ -= n;
-      if (n < wanted) {  // ran dry: silence until the cushion is full again
-        sink->priming_ = true;
-        ++sink->underruns_;
-      }
-    }
-  }
-  std::fill(out + n, out + wanted, int16_t(0));
+  static_cast<SdlAudioSink*>(self)->play(reinterpret_cast<int16_t*>(stream), size_t(length) / 2);
 }
 
 void SdlAudioSink::drain(int max_ms) {
   if (!device_) return;
-  {
-    // What is left plays even if it is less than a cushion.
-    std::lock_guard<std::mutex> lock(mutex_);
-    priming_ = false;
-  }
+  // What is left plays even if it is less than a cushion.
+  draining_.store(true, std::memory_order_release);
   for (int waited = 0; waited < max_ms; waited += 10) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (size_ == 0) break;
-    }
+    if (read_.load(std::memory_order_acquire) == written_.load(std::memory_order_relaxed)) break;
     sdl.Delay(10);
   }
-}
-
-uint64_t SdlAudioSink::underruns() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return underruns_;
 }

@@ -88,6 +88,32 @@ struct Card {
   PortBus bus;
 };
 
+// A change at time t reaches exactly the samples whose time is t or later: a sample
+// whose moment has passed keeps the level it had then, however close the change.
+TEST(AudioOutAlone, AChangeReachesOnlyTheSamplesAtOrAfterIt) {
+  const uint64_t n = 3;  // its time, 68,027.2 ns, is rounded down to a whole tick
+  const Ticks at = AudioOut::sample_time(n);
+  struct Case {
+    Ticks change;
+    uint64_t first_changed;  // the first sample that has the new level
+  };
+  for (const Case& c : {Case{at - 1, n}, Case{at, n}, Case{at + 1, n + 1}, Case{AudioOut::sample_time(n + 1) - 1, n + 1},
+                        Case{AudioOut::sample_time(n + 1), n + 1}, Case{AudioOut::sample_time(n + 1) + 1, n + 2}}) {
+    AudioOut audio;
+    int32_t level = 100;
+    std::vector<int16_t> heard;
+    audio.add_source([&](uint64_t, size_t count, int32_t* mix) {
+      for (size_t i = 0; i < count; ++i) mix[i] += level;
+    });
+    audio.add_sink([&](const int16_t* s, size_t k) { heard.insert(heard.end(), s, s + k); });
+    audio.render_until(c.change);  // what a device does just before it changes
+    level = -100;
+    audio.render_until(AudioOut::sample_time(n + 8));
+    ASSERT_GE(heard.size(), n + 4) << c.change;
+    for (uint64_t k = 0; k < n + 4; ++k) EXPECT_EQ(heard[k], k < c.first_changed ? 100 : -100) << c.change << " " << k;
+  }
+}
+
 // Reset, speaker on, 10,000 samples a second, one block of eight: the bytes come
 // through the channel, sound on the audio output, and the line rises once at the end.
 TEST(SoundBlasterAlone, PlaysABlockFromItsChannelAndRaisesItsLineAtTheEnd) {

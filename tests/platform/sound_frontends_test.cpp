@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "tests/platform/run_binary.h"
@@ -47,6 +49,90 @@ Played played_from_raw(const std::string& raw) {
     const int b = s[i] / 256 + 128;
     if (b != last) p.samples += char(b);
     last = b;
+  }
+  return p;
+}
+
+// A WAV entry at 44,100 Hz plays in card samples of 22 us, in blocks of 4,096 (90 ms);
+// each block is started by the program at the interrupt of the one before.
+constexpr size_t BLOCK = 4096;
+constexpr double CARD_SAMPLE_US = 22;
+const std::string BLOCKS_SOUND = ramp(BLOCK * 8 + 1500);
+void write_blocks_pack() {
+  WavSpec w;
+  w.rate = 44100;
+  w.samples = BLOCKS_SOUND;
+  write_file("pack.pak", pack_bytes({{"quake.rc", "exec"}, {"a.cfg", "bind"}, {"b.cfg", "bind"},
+                                     {"maps/e1m1.bsp", "bsp"}, {"sound/blocks.wav", wav_bytes(w)}}));
+}
+
+std::vector<int16_t> samples_from_raw(const std::string& raw, size_t from = 0) {
+  std::vector<int16_t> s;
+  for (size_t i = from; i + 1 < raw.size(); i += 2) s.push_back(int16_t(le16_at(raw, i)));
+  return s;
+}
+
+struct Pauses {
+  std::vector<double> us;  // at each block boundary, in order
+  double largest() const { return us.empty() ? 0 : *std::max_element(us.begin(), us.end()); }
+  std::string said() const {
+    std::string t;
+    char b[24];
+    for (double u : us) {
+      std::snprintf(b, sizeof b, "%s%.0f", t.empty() ? "" : " ", u);
+      t += b;
+    }
+    return t + " us";
+  }
+};
+
+// How long the sound stood still at each block boundary of BLOCKS_SOUND played into
+// `out` (44,100 Hz). Each card sample is known by its ramp value; where it first shows
+// is fitted with a line over the 1,000 card samples before a boundary and another over
+// the 1,000 after it, and the pause is how much later the second line starts than the
+// first goes on: a fraction of an output sample, whatever samples the device's pace
+// left out or repeated.
+Pauses block_pauses(const std::vector<int16_t>& out) {
+  constexpr int64_t CYCLE = 252, FIT = 1000;
+  auto ramp_index = [](int16_t level) -> int64_t {
+    const int v = level / 256 + 128;
+    if (v >= 1 && v <= 126) return v - 1;
+    if (v >= 130 && v <= 255) return v - 4;
+    return -1;
+  };
+  std::vector<int64_t> first(BLOCKS_SOUND.size(), -1);
+  size_t i = 0;
+  while (i < out.size() && out[i] == 0) ++i;
+  int64_t k = -1, at = -1;
+  for (; i < out.size(); ++i) {
+    const int64_t r = ramp_index(out[i]);
+    if (r < 0) break;  // silence: the sound ended or the device ran dry
+    if (r == at) continue;
+    const int64_t step = k < 0 ? r + 1 : (r - at + CYCLE) % CYCLE;
+    if (step > 3) break;  // not the ramp going on
+    k += step;
+    at = r;
+    if (size_t(k) >= first.size()) break;
+    first[size_t(k)] = int64_t(i);
+  }
+  // The line through the points (x, first[b + x]) for x in [from, to), at x = 0.
+  auto start_of_line = [&](int64_t b, int64_t from, int64_t to, bool& ok) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int64_t x = from; x < to; ++x) {
+      const int64_t y = first[size_t(b + x)];
+      if (y < 0) continue;
+      n += 1, sx += double(x), sy += double(y), sxx += double(x) * double(x), sxy += double(x) * double(y);
+    }
+    ok = n > FIT / 2;
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    return (sy - slope * sx) / n;
+  };
+  Pauses p;
+  for (int64_t b = BLOCK; b + FIT <= int64_t(first.size()); b += BLOCK) {
+    bool before_ok = false, after_ok = false;
+    const double before = start_of_line(b, -FIT, 0, before_ok), after = start_of_line(b, 0, FIT, after_ok);
+    if (!before_ok || !after_ok) break;  // the sound did not get this far
+    p.us.push_back((after - before) * 1e6 / AudioOut::RATE_HZ);
   }
   return p;
 }
@@ -131,6 +217,26 @@ TEST_F(WindowSound, F5PlaysTheWavWholeAndWithoutDropouts) {
   EXPECT_EQ(p.gaps, 0u) << "the device ran dry while the sound played";
 }
 
+// The window's sound at each block boundary, through SDL's disk driver: not in the
+// default suite until the window serves the block's interrupt on time.
+class WindowSoundMeasured : public WindowSound {};
+TEST_F(WindowSoundMeasured, BlockBoundariesPauseAtMost50us) {
+  write_blocks_pack();
+  start("disk");
+  ASSERT_FALSE(window_.empty()) << "no window appeared";
+  sleep_ms(1500);  // the logo takes keys once start-up is done, later under load
+  keys("space");
+  sleep_ms(500);
+  keys("F5");
+  sleep_ms(1500);
+  keys("Escape");
+  EXPECT_EQ(wait_exit(), 0);
+  const Pauses p = block_pauses(samples_from_raw(read_file("sdl.raw")));
+  std::printf("window, pauses at the block boundaries: %s\n", p.said().c_str());
+  ASSERT_EQ(p.us.size(), BLOCKS_SOUND.size() / BLOCK) << "the sound did not play whole";
+  EXPECT_LE(p.largest(), 50) << p.said();
+}
+
 // Where no sound device exists, the window once printed eight ALSA error lines.
 TEST_F(WindowSound, MissingSoundDeviceIsNotReported) {
   if (shell("ls /dev/snd 2>/dev/null").find("pcm") != std::string::npos) GTEST_SKIP() << "this machine has a sound device";
@@ -193,6 +299,56 @@ TEST(TerminalSound, PlaysThroughSdlWhereItFindsADeviceAndSaysNothingWhereNone) {
   t.keys("Escape");
   t.wait_for("END-", 5000);
   EXPECT_EQ(read_file("err.txt").find("ALSA"), std::string::npos) << read_file("err.txt");
+}
+
+// The same through the terminal; not in the default suite until the terminal serves the
+// block's interrupt on time.
+TEST(TerminalSoundMeasured, BlockBoundariesPauseAtMost50us) {
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  write_blocks_pack();
+  Tmux t;
+  t.start(dir.path());
+  t.keys("'SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sdl.raw " ZEB_BINARY " --display=terminal pack.pak; echo END-$?' Enter");
+  sleep_ms(1500);  // the logo
+  t.keys("Space");
+  t.wait_for("Entry name", 5000);
+  sleep_ms(300);
+  t.keys("F5");
+  sleep_ms(1500);
+  t.keys("Escape");
+  const std::string end = t.wait_for("END-", 5000);
+  EXPECT_NE(end.find("END-0"), std::string::npos) << end;
+  const Pauses p = block_pauses(samples_from_raw(read_file("sdl.raw")));
+  std::printf("terminal, pauses at the block boundaries: %s\n", p.said().c_str());
+  ASSERT_EQ(p.us.size(), BLOCKS_SOUND.size() / BLOCK) << "the sound did not play whole";
+  EXPECT_LE(p.largest(), 50) << p.said();
+}
+
+// The machine's own output, captured headless on the virtual clock: the program starts
+// each block within 50 us of the last one's end (the DSP takes its five command bytes
+// 3 us apart), the floor the front ends playing in real time are measured against.
+TEST(HeadlessSound, BlockBoundariesPauseAtMost50usInTheCapture) {
+  TempDir dir;
+  write_blocks_pack();
+  write_file("keys.txt", "Space F5 wait=2000 Esc");
+  const RunResult r = run_binary(ZEB_BINARY, {"--display=headless", "--keys=keys.txt", "--audio-out=out.wav", "pack.pak"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<int16_t> captured = samples_from_raw(read_file("out.wav"), 44);
+  const Pauses p = block_pauses(captured);
+  std::printf("headless capture, pauses at the block boundaries: %s\n", p.said().c_str());
+  ASSERT_EQ(p.us.size(), BLOCKS_SOUND.size() / BLOCK) << "the sound did not play whole";
+  for (double u : p.us) EXPECT_GE(u, 0) << p.said();
+  EXPECT_LE(p.largest(), 50) << p.said();
+  // The measure sees through a device's pace: played up to 6 % faster or slower, a
+  // sample left out or repeated now and then, the same pauses within a few microseconds.
+  for (double pace : {0.94, 1.06}) {
+    std::vector<int16_t> played;
+    for (double at = 0; at < double(captured.size()); at += pace) played.push_back(captured[size_t(at)]);
+    const Pauses q = block_pauses(played);
+    ASSERT_EQ(q.us.size(), p.us.size()) << pace;
+    for (size_t i = 0; i < p.us.size(); ++i) EXPECT_NEAR(q.us[i] * pace, p.us[i], 5) << pace << ": " << q.said();
+  }
 }
 
 }  // namespace
