@@ -1,6 +1,6 @@
 // F5 in the real zeb binary, headless with a key script: the graphics as PNG dumps,
-// exact pixels through the game palette; the beep in the captured audio; a graphic too
-// large to show; a text image's cells; an entry type with no viewer; and the real
+// exact pixels through the game palette; the beep in the captured audio; a graphic
+// larger than the screen, reduced; a text image's cells; an entry type with no viewer; and the real
 // graphics of the sample pack.
 #include <gtest/gtest.h>
 
@@ -85,18 +85,38 @@ TEST_F(ViewerSession, GraphicsShowTheirPixelsThroughThePalette) {
   }
 }
 
-// A graphic larger than the screen is not shown: one line says why, without a sound,
-// and a key returns to the list as it was.
-TEST_F(ViewerSession, TooLargeGraphicGoesStraightBackWithoutABeep) {
-  const RunResult r = run(pack_with_fifth("gfx/wide.lmp", lmp_bytes(321, 200, std::string(64200, '\7'))),
-                          "Space dump=before F5 dump=said Space dump=after Esc");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_FALSE(std::filesystem::exists("dumps/said.png"));
-  EXPECT_NE(read_file("dumps/said.txt").find("The picture is 321 x 200 pixels,"), std::string::npos);
-  EXPECT_NE(read_file("dumps/said.txt").find("larger than the screen's 320 x 200: it is not shown."), std::string::npos)
-      << read_file("dumps/said.txt");
-  EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
-  EXPECT_TRUE(tones_of("a.wav").empty());
+// A graphic larger than the screen is shown reduced by a whole factor, every n-th pixel
+// of every n-th row: the picture ImageMagick samples from it, once its pixel grid is
+// rolled so that its sample of each n x n block is the top-left one.
+TEST_F(ViewerSession, LargeGraphicIsReducedAsImageMagickSamplesIt) {
+  REQUIRE_TOOL("convert");
+  struct Case {
+    int w, h, n;
+  };
+  for (const Case c : {Case{640, 400, 2}, Case{960, 600, 3}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    const std::string pixels = test_pixels(size_t(c.w * c.h), uint32_t(c.n));
+    const RunResult r = run(pack_with_fifth("gfx/big.lmp", lmp_bytes(c.w, c.h, pixels)), VIEW);
+    ASSERT_EQ(r.status, 0) << r.err;
+    write_file("big.gray", pixels);
+    const std::string roll = "+" + std::to_string((c.n - 1) / 2);
+    ASSERT_EQ(shell("convert -size " + std::to_string(c.w) + "x" + std::to_string(c.h) + " -depth 8 gray:big.gray -roll " +
+                    roll + roll + " -sample 320x200 -depth 8 gray:small.gray"),
+              0);
+    const std::string sampled = read_file("small.gray");
+    ASSERT_EQ(sampled.size(), 64000u);
+    std::string mine(64000, '\0');
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) mine[size_t(y * 320 + x)] = pixels[size_t(y * c.n * c.w + x * c.n)];
+    EXPECT_TRUE(same_bytes(sampled, mine));
+    int w = 0, h = 0;
+    std::string rgb;
+    ASSERT_TRUE(read_stored_png("dumps/shown.png", w, h, rgb));
+    EXPECT_TRUE(same_bytes(rgb, rgb_of(sampled)));
+    EXPECT_EQ(tones_of("a.wav").size(), 1u);
+    EXPECT_NE(read_file("dumps/back.txt").find("gfx/big.lmp"), std::string::npos);
+    std::filesystem::remove_all("dumps");
+  }
 }
 
 TEST_F(ViewerSession, TextImageShowsItsCells) {
@@ -169,6 +189,25 @@ TEST_F(ViewerSession, RealSamplePackGraphics) {
   EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
   EXPECT_EQ(tones_of("a.wav").size(), 1u);  // conback's beep only
   EXPECT_EQ(read_file("pack.pak"), pak);  // viewing changes nothing
+}
+
+// quakespasm's console background, 640 x 512, is shown reduced by 3 (214 x 171).
+TEST_F(ViewerSession, RealLargeConsoleBackground) {
+  const std::string pak = read_file(std::string(ZEB_REALDATA_DIR) + "/paks/quakespasm.pak");
+  if (pak.size() < 327700) GTEST_SKIP() << "realdata quakespasm.pak not found";
+  const std::string conback = pak.substr(12, 327688);
+  ASSERT_EQ(le32_at(conback, 0), 640u);
+  ASSERT_EQ(le32_at(conback, 4), 512u);
+  const RunResult r = run(pak, "Space Left Left Left Left F5 wait=100 Space dump=shown x dump=back Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string frame(64000, '\0');
+  for (int y = 0; y < 171; ++y)
+    for (int x = 0; x < 214; ++x) frame[size_t(y * 320 + x)] = conback[size_t(8 + y * 3 * 640 + x * 3)];
+  int w = 0, h = 0;
+  std::string rgb;
+  ASSERT_TRUE(read_stored_png("dumps/shown.png", w, h, rgb));
+  EXPECT_TRUE(same_bytes(rgb, rgb_of(frame)));
+  EXPECT_EQ(read_file("pack.pak"), pak);
 }
 
 }  // namespace
