@@ -55,7 +55,7 @@ void view_entry(uint16_t index) {
       }
       break;
     case ET_SPR:
-      say_not_shown("This is a sprite: ZEB shows no sprites.");
+      view_spr(index);
       break;
     case ET_BSP:
       say_not_shown("This is a map: ZEB shows no maps.");

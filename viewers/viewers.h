@@ -7,3 +7,6 @@
 void view_lmp(uint16_t index);
 // An 80x25 text image straight into text video memory.
 void view_text_image(uint16_t index);
+// A sprite's frames one at a time at the top-left; + and - step, a group's pictures
+// counted as frames.
+void view_spr(uint16_t index);

@@ -151,7 +151,6 @@ TEST_F(ViewerSession, EntryWithoutAViewerSaysWhy) {
     const char* said;
   } cases[] = {
       {"maps/e1m1.bsp", "This is a map: ZEB shows no maps."},
-      {"progs/s_bubble.spr", "This is a sprite: ZEB shows no sprites."},
       {"demo1.dem", "This is a demo: ZEB plays no demos."},
       {"progs.dat", "This is compiled Quake C code: ZEB shows no programs."},
       {"gfx.wad", "This is a WAD file: ZEB shows no WAD files."},

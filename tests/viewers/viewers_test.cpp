@@ -223,12 +223,11 @@ TEST_F(Viewers, TextImageGoesStraightToTheScreenWithTheCursorHidden) {
 // Types without a viewer: the keys typed before F5 are dropped, and one line says why
 // nothing is shown, until a key.
 TEST_F(Viewers, OtherTypesSayWhyAndDropWaitingKeys) {
-  const char* names[] = {"x.txt", "maps/e1m1.bsp", "progs/s.spr", "progs.dat", "gfx.wad",
-                         "default.cfg", "demo1.dem", "quake.rc"};
+  const char* names[] = {"x.txt", "progs.dat", "default.cfg", "demo1.dem", "quake.rc"};
   std::vector<FixtureEntry> entries;
   for (const char* n : names) entries.push_back({n, std::string(5000, char(0xC4))});
   open(entries);
-  for (uint16_t i = 0; i < 8; ++i) {
+  for (uint16_t i = 0; i < std::size(names); ++i) {
     SCOPED_TRACE(names[i]);
     ASSERT_NE(pack_state.types[i], ET_LMP);
     ASSERT_NE(pack_state.types[i], ET_BIN);
