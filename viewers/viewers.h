@@ -10,3 +10,7 @@ void view_text_image(uint16_t index);
 // A sprite's frames one at a time at the top-left; + and - step, a group's pictures
 // counted as frames.
 void view_spr(uint16_t index);
+// gfx/palette.lmp: its 256 colours as a 16 x 16 grid, in themselves.
+void view_palette_table(uint16_t index);
+// gfx/colormap.lmp: the 256 x 64 picture it is, in the game palette.
+void view_colour_map(uint16_t index);

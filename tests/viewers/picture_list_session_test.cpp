@@ -223,4 +223,66 @@ TEST_F(PictureListSession, RealSampleSprite) {
     EXPECT_TRUE(same_bytes(png_rgb("dumps/p" + std::to_string(i) + ".png"), rgb_in(screen_of(pics[i], 200, 255), game_dac())));
 }
 
+// ---- the colour tables
+
+// The index frame of the palette's grid: ImageMagick scales a 16 x 16 picture of the
+// indices 0-255 by 12 onto a black 320 x 200 screen.
+std::string magick_grid() {
+  std::string indices;
+  for (int i = 0; i < 256; ++i) indices += char(i);
+  write_file("grid.gray", indices);
+  if (shell("convert -size 16x16 -depth 8 gray:grid.gray -scale 1200% -background black -extent 320x200 -depth 8 "
+            "gray:grid320.gray") != 0)
+    return "";
+  return read_file("grid320.gray");
+}
+
+// palette.lmp is shown as a 16 x 16 grid of its colours, each in itself (the file's
+// 8-bit values at the DAC's 6 bits); colormap.lmp as its 256 x 64 picture in the game
+// palette, one byte more than that ignored; tables shorter than that are refused in one
+// line, and a key returns to the list.
+TEST_F(PictureListSession, ColourTablesAreShownAsWhatTheyHold) {
+  REQUIRE_TOOL("convert");
+  const std::string grid = magick_grid();
+  ASSERT_EQ(grid.size(), 64000u);
+  std::string mine(64000, '\0');
+  for (int y = 0; y < 192; ++y)
+    for (int x = 0; x < 192; ++x) mine[size_t(y * 320 + x)] = char(y / 12 * 16 + x / 12);
+  EXPECT_TRUE(same_bytes(grid, mine));
+
+  std::string palette;
+  for (int i = 0; i < 768; ++i) palette += char((i * 97 + 5) & 0xFF);
+  RunResult r = run(pack_with_fifth("gfx/palette.lmp", palette), "Space dump=before F5 wait=100 Space dump=shown x dump=after Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string dac;
+  for (char c : palette) dac += char(uint8_t(c) >> 2);
+  EXPECT_TRUE(same_bytes(png_rgb("dumps/shown.png"), rgb_in(grid, dac)));
+  EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
+
+  const std::string map = test_pixels(16384, 6) + "\x20";
+  r = run(pack_with_fifth("GFX/COLORMAP.LMP", map), "Space F5 wait=100 Space dump=shown x Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string frame(64000, '\0');
+  for (int y = 0; y < 64; ++y) frame.replace(size_t(y * 320), 256, map, size_t(y * 256), 256);
+  EXPECT_TRUE(same_bytes(png_rgb("dumps/shown.png"), rgb_in(frame, game_dac())));
+
+  const struct {
+    const char* name;
+    size_t bytes;
+    const char* said;
+  } short_tables[] = {
+      {"gfx/palette.lmp", 767, "The palette holds 767 bytes, fewer than its 768: it is not shown."},
+      {"gfx/palette.lmp", 0, "The palette holds 0 bytes, fewer than its 768"},
+      {"gfx/colormap.lmp", 16383, "The colour map holds 16383 bytes, fewer than its 16384: it is not shown."},
+  };
+  for (const auto& c : short_tables) {
+    SCOPED_TRACE(c.bytes);
+    r = run(pack_with_fifth(c.name, std::string(c.bytes, '\x11')), "Space dump=before F5 dump=said Space dump=after Esc");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists("dumps/said.png"));
+    EXPECT_NE(read_file("dumps/said.txt").find(c.said), std::string::npos) << read_file("dumps/said.txt");
+    EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
+  }
+}
+
 }  // namespace

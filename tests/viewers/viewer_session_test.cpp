@@ -157,8 +157,6 @@ TEST_F(ViewerSession, EntryWithoutAViewerSaysWhy) {
       {"default.cfg", "This is a configuration script: ZEB shows no text files."},
       {"quake.rc", "This is a configuration script: ZEB shows no text files."},
       {"readme.txt", "ZEB knows no viewer for this type of entry, so nothing is shown."},
-      {"gfx/palette.lmp", "This is one of the game's colour tables, not a picture: ZEB shows nothing."},
-      {"GFX/COLORMAP.LMP", "This is one of the game's colour tables, not a picture: ZEB shows nothing."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,21 +170,33 @@ TEST_F(ViewerSession, EntryWithoutAViewerSaysWhy) {
 
 TEST_F(ViewerSession, RealSamplePackGraphics) {
   const std::string sample = std::string(ZEB_REALDATA_DIR) + "/paks/lq_sample_qpakman.pak";
-  const std::string conback = read_file(std::string(ZEB_REALDATA_DIR) + "/librequake/lq1/gfx/conback.lmp");
+  const std::string gfx = std::string(ZEB_REALDATA_DIR) + "/librequake/lq1/gfx/";
+  const std::string conback = read_file(gfx + "conback.lmp"), colormap = read_file(gfx + "colormap.lmp");
+  const std::string palette = read_file(gfx + "palette.lmp");
   const std::string pak = read_file(sample);
-  if (pak.empty() || conback.size() != 64008) GTEST_SKIP() << "realdata sample pack not found";
+  if (pak.empty() || conback.size() != 64008 || colormap.size() != 16384 || palette.size() != 768)
+    GTEST_SKIP() << "realdata sample pack not found";
   // The bar starts on gfx/palette.lmp (entry 5); conback.lmp is the next, colormap.lmp
   // three after it.
-  RunResult r = run(pak, "Space Right F5 wait=100 Space dump=shown x Right Right Right dump=before F5 dump=said Space dump=after Esc");
+  RunResult r = run(pak, "Space F5 wait=100 Space dump=palette x Right F5 wait=100 Space dump=shown x Right Right Right "
+                         "F5 wait=100 Space dump=colormap x dump=back Esc");
   ASSERT_EQ(r.status, 0) << r.err;
   int w = 0, h = 0;
   std::string rgb;
   ASSERT_TRUE(read_stored_png("dumps/shown.png", w, h, rgb));
   EXPECT_TRUE(same_bytes(rgb, rgb_of(conback.substr(8))));
-  EXPECT_NE(read_file("dumps/before.txt").find("gfx/colormap.lmp"), std::string::npos);
-  EXPECT_NE(read_file("dumps/said.txt").find("one of the game's colour tables"), std::string::npos);
-  EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
-  EXPECT_EQ(tones_of("a.wav").size(), 1u);  // conback's beep only
+  std::string map(64000, '\0');
+  for (int y = 0; y < 64; ++y) map.replace(size_t(y * 320), 256, colormap, size_t(y * 256), 256);
+  ASSERT_TRUE(read_stored_png("dumps/colormap.png", w, h, rgb));
+  EXPECT_TRUE(same_bytes(rgb, rgb_of(map)));
+  // The game's palette is the one ZEB's is made of: its grid shows in ZEB's colours.
+  std::string grid(64000, '\0');
+  for (int y = 0; y < 192; ++y)
+    for (int x = 0; x < 192; ++x) grid[size_t(y * 320 + x)] = char(y / 12 * 16 + x / 12);
+  ASSERT_TRUE(read_stored_png("dumps/palette.png", w, h, rgb));
+  EXPECT_TRUE(same_bytes(rgb, rgb_of(grid)));
+  EXPECT_NE(read_file("dumps/back.txt").find("gfx/colormap.lmp"), std::string::npos);
+  EXPECT_EQ(tones_of("a.wav").size(), 3u);  // a beep for each
   EXPECT_EQ(read_file("pack.pak"), pak);  // viewing changes nothing
 }
 

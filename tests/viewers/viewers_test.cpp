@@ -282,13 +282,19 @@ TEST_F(Viewers, RealGraphicsFillTheScreen) {
   const std::string conback = read_file(gfx + "conback.lmp"), colormap = read_file(gfx + "colormap.lmp");
   if (conback.size() != 64008 || colormap.size() != 16384) GTEST_SKIP() << "realdata gfx/ not found in " << gfx;
   open({{"gfx/colormap.lmp", colormap}, {"gfx/conback.lmp", conback}});
-  // colormap.lmp is a table, not a picture: one line says so, no sound.
+  // colormap.lmp is a table of 64 rows of 256 colours, shown as that picture.
   feeder.keys = {Key{0x39, ' '}, Key{0x39, ' '}};
+  feeder.skip = 1;
   ASSERT_TRUE(view(0));
-  EXPECT_TRUE(audio.tones().empty());
-  ASSERT_EQ(feeder.snapshots.size(), 1u);
-  EXPECT_NE(characters(last_wait()).find("one of the game's colour tables"), std::string::npos);
+  std::string map(64000, '\0');
+  for (int y = 0; y < 64; ++y) map.replace(size_t(y * 320), 256, colormap, size_t(y * 256), 256);
+  EXPECT_TRUE(same_bytes(last_wait().graphics, map));
+  expect_one_beep(audio);
   press_f5();
+  audio.samples.clear();
+  feeder = SnapshotFeeder{};
+  feeder.keys = {Key{0x39, ' '}};
+  feeder.skip = 1;
   ASSERT_TRUE(view(1));
   EXPECT_TRUE(same_bytes(last_wait().graphics, conback.substr(8)));
   expect_one_beep(audio);
