@@ -61,7 +61,7 @@ void view_entry(uint16_t index) {
       view_spr(index);
       break;
     case ET_BSP:
-      say_not_shown("This is a map: ZEB shows no maps.");
+      view_bsp(index);
       break;
     case ET_DEM:
       say_not_shown("This is a demo: ZEB plays no demos.");
@@ -70,7 +70,7 @@ void view_entry(uint16_t index) {
       say_not_shown("This is compiled Quake C code: ZEB shows no programs.");
       break;
     case ET_WAD:
-      say_not_shown("This is a WAD file: ZEB shows no WAD files.");
+      view_wad(index);
       break;
     case ET_CFG:
     case ET_RC:

@@ -14,3 +14,8 @@ void view_spr(uint16_t index);
 void view_palette_table(uint16_t index);
 // gfx/colormap.lmp: the 256 x 64 picture it is, in the game palette.
 void view_colour_map(uint16_t index);
+// A WAD2 file's pictures (status-bar pictures, textures) one at a time, each named
+// below; + and - step.
+void view_wad(uint16_t index);
+// A map's textures one at a time, each named below; + and - step.
+void view_bsp(uint16_t index);

@@ -150,10 +150,8 @@ TEST_F(ViewerSession, EntryWithoutAViewerSaysWhy) {
     const char* name;
     const char* said;
   } cases[] = {
-      {"maps/e1m1.bsp", "This is a map: ZEB shows no maps."},
       {"demo1.dem", "This is a demo: ZEB plays no demos."},
       {"progs.dat", "This is compiled Quake C code: ZEB shows no programs."},
-      {"gfx.wad", "This is a WAD file: ZEB shows no WAD files."},
       {"default.cfg", "This is a configuration script: ZEB shows no text files."},
       {"quake.rc", "This is a configuration script: ZEB shows no text files."},
       {"readme.txt", "ZEB knows no viewer for this type of entry, so nothing is shown."},
