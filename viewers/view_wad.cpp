@@ -61,7 +61,7 @@ bool picture_of(const EntryWalk& file, const WadLump& lump, int32_t number, List
   }
   if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX ||
       pixels_at - start + width * height > size) {
-    refusal = refuse("Refused: lump %ld holds a picture larger than its data, or of a negative size.", number);
+    refusal = refuse("Refused: lump %ld holds a picture of a negative size or larger than its data.", number);
     return false;
   }
   p.at = pixels_at;
