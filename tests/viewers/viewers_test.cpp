@@ -155,7 +155,8 @@ TEST_F(Viewers, GraphicsLargerThanTheScreenAreReducedByAWholeFactor) {
     int32_t width, height, n;
   };
   for (const Case c : {Case{321, 200, 2}, Case{320, 201, 2}, Case{640, 400, 2}, Case{641, 400, 3},
-                       Case{960, 600, 3}, Case{640, 512, 3}, Case{4000, 3, 13}, Case{100925952, 218827272, 1094137}}) {
+                       Case{960, 600, 3}, Case{640, 512, 3}, Case{4000, 3, 13}, Case{2000000, 1, 6250},
+                       Case{100925952, 218827272, 1094137}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     // The table's n is the smallest that fits.
     ASSERT_TRUE((c.width + c.n - 1) / c.n <= 320 && (c.height + c.n - 1) / c.n <= 200);
