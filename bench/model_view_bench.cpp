@@ -78,7 +78,8 @@ struct ModelFixture {
     dos_read(pack_state.handle, &header, MDL_HEADER_READ);
     if (check_model(0, header).fault != MDL_FINE || !open_model_view(0, header)) return false;
     set_mode_13h();
-    return load_model_frame() != 0;
+    load_model_frame();
+    return true;
   }
   TempCwd cwd;
   Machine m;

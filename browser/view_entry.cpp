@@ -21,15 +21,18 @@ void say_not_shown(const char* why) {
   discard_key();
 }
 
-// The game's palette and colour map are tables under a picture's extension.
-bool is_table(uint16_t index) {
+// The game's palette and colour map are tables under a picture's extension: 1 for
+// palette.lmp, 2 for colormap.lmp (in any folder and case), else 0.
+int table_of(uint16_t index) {
   const PackEntry& e = pack_state.entries[index];
   const uint16_t length = entry_name_length(e);
   uint16_t start = length;
   while (start > 0 && e.name[start - 1] != '/' && e.name[start - 1] != '\\') --start;
   char base[ENTRY_NAME_BYTES + 1] = {};
   for (uint16_t i = start; i < length; ++i) base[i - start] = char(upcase_letter(uint8_t(e.name[i])));
-  return std::strcmp(base, "PALETTE.LMP") == 0 || std::strcmp(base, "COLORMAP.LMP") == 0;
+  if (std::strcmp(base, "PALETTE.LMP") == 0) return 1;
+  if (std::strcmp(base, "COLORMAP.LMP") == 0) return 2;
+  return 0;
 }
 
 }  // namespace
@@ -48,17 +51,17 @@ void view_entry(uint16_t index) {
       view_text_image(index);
       break;
     case ET_LMP:
-      if (is_table(index)) {
-        say_not_shown("This is one of the game's colour tables, not a picture: ZEB shows nothing.");
-      } else {
-        view_lmp(index);
+      switch (table_of(index)) {
+        case 1: view_palette_table(index); break;
+        case 2: view_colour_map(index); break;
+        default: view_lmp(index); break;
       }
       break;
     case ET_SPR:
-      say_not_shown("This is a sprite: ZEB shows no sprites.");
+      view_spr(index);
       break;
     case ET_BSP:
-      say_not_shown("This is a map: ZEB shows no maps.");
+      view_bsp(index);
       break;
     case ET_DEM:
       say_not_shown("This is a demo: ZEB plays no demos.");
@@ -67,7 +70,7 @@ void view_entry(uint16_t index) {
       say_not_shown("This is compiled Quake C code: ZEB shows no programs.");
       break;
     case ET_WAD:
-      say_not_shown("This is a WAD file: ZEB shows no WAD files.");
+      view_wad(index);
       break;
     case ET_CFG:
     case ET_RC:

@@ -1,5 +1,6 @@
-// F5: an entry shown in place by the viewer its type calls for (pictures, text images,
-// models) or played (sounds), until a key is pressed.
+// F5: an entry shown in place by the viewer its type calls for (pictures, colour tables,
+// text images, models, sprites, WAD files, maps' textures) or played (sounds), until a
+// key is pressed.
 #pragma once
 
 #include <cstdint>

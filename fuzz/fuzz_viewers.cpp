@@ -1,5 +1,5 @@
-// The LMP and text-image viewers: any bytes loaded as a pack, and its first LMP
-// graphics and text images viewed (each dismissed by a key).
+// The LMP and text-image viewers (the colour tables among the LMP graphics): any bytes
+// loaded as a pack, and its first LMP graphics and text images viewed (each dismissed by a key).
 #include "pack/pack_state.h"
 #include "fuzz/fuzz_machine.h"
 #include "browser/view_entry.h"
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     keys.reset(std::vector<Key>(8, fuzz_key_space()));
     machine.set_front_end(&keys);
     uint16_t viewed = 0;
-    for (uint16_t i = 0; i < pack_state.count && viewed < 4; ++i) {
+    for (uint16_t i = 0; i < pack_state.count && viewed < 8; ++i) {
       if (pack_state.types[i] != ET_LMP && pack_state.types[i] != ET_BIN) continue;
       view_entry(i);
       ++viewed;

@@ -14,7 +14,7 @@ void check_bsp(LintPack& pack, size_t index) {
     return;
   }
   if (!read_source(*pack.source, uint64_t(entry.file_pos), &version, sizeof version)) return;
-  if (version.get() == 29 || std::memcmp(version.b, "BSP2", 4) == 0 || std::memcmp(version.b, "2PSB", 4) == 0) return;
+  if (version.get() == BSP_VERSION || std::memcmp(version.b, "BSP2", 4) == 0 || std::memcmp(version.b, "2PSB", 4) == 0) return;
   const std::string mark(reinterpret_cast<const char*>(version.b), 4);
   const bool text = std::all_of(mark.begin(), mark.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
   add_problem(pack, "bsp-version", Severity::error, int64_t(index),

@@ -18,7 +18,7 @@ void check_spr(LintPack& pack, size_t index) {
                 "the entry does not begin with \"IDSP\": engines load it as a map instead and stop with an error");
     return;
   }
-  if (h.version.get() != 1) {
+  if (h.version.get() != SPR_VERSION) {
     add_problem(pack, "spr-header", Severity::error, int64_t(index),
                 "version " + std::to_string(h.version.get()) +
                     ": the original engine loads only version 1 (darkplaces also takes 2 and 32)");

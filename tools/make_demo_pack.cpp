@@ -4,7 +4,9 @@
 //   NAME  file    SOURCE        the bytes of SOURCE
 //   NAME  screen  SOURCE        an 80x25 text image drawn as a screen source
 //   NAME  progs   SOURCE        a small compiled-code file naming the functions listed in SOURCE
-//   NAME  map     BYTES         a synthetic map: version-29 header and 15 filled lumps
+//   NAME  map     BYTES         a synthetic map: version-29 header and 15 filled lumps, lump 2
+//                               a texture lump of two textures
+//   NAME  wad                   a WAD2 file of status-bar pictures, a texture and a palette
 //   NAME  tone    HZ MS [RATE [BITS]]  a mono RIFF WAVE tone, 8-bit at 11,025 Hz unless
 //                                      told (BITS 8 or 16)
 //   NAME  pattern WIDTH HEIGHT  an LMP graphic with a test pattern
@@ -56,21 +58,108 @@ bool parse_count(const std::string& word, long low, long high, long& value) {
   return !word.empty() && *end == '\0' && value >= low && value <= high;
 }
 
+// A texture record (name, size, four levels of detail) of checks over two palette ramps,
+// the smaller levels every second, fourth and eighth pixel of the first.
+Bytes make_texture(const std::string& name, long side, long first_ramp, long second_ramp) {
+  Bytes out(name.begin(), name.end());
+  out.resize(16, 0);
+  put_le32(out, uint32_t(side));
+  put_le32(out, uint32_t(side));
+  uint32_t offset = 40;
+  for (long level = 0; level < 4; ++level) {
+    put_le32(out, offset);
+    offset += uint32_t((side >> level) * (side >> level));
+  }
+  for (long level = 0; level < 4; ++level)
+    for (long y = 0; y < side; y += 1L << level)
+      for (long x = 0; x < side; x += 1L << level) {
+        const bool check = ((x / 8) + (y / 8)) % 2 == 0;
+        out.push_back(uint8_t((check ? first_ramp : second_ramp) * 16 + 4 + (x + y) % 8));
+      }
+  return out;
+}
+
+// A map's texture lump: its count, the records' offsets from the lump's start, the records.
+Bytes make_texture_lump(long side) {
+  const Bytes textures[] = {make_texture("wall_demo", side, 1, 3), make_texture("+0button", side, 13, 6)};
+  Bytes out;
+  put_le32(out, 2);
+  uint32_t offset = 4 + 2 * 4;
+  for (const Bytes& t : textures) {
+    put_le32(out, offset);
+    offset += uint32_t(t.size());
+  }
+  for (const Bytes& t : textures) out.insert(out.end(), t.begin(), t.end());
+  return out;
+}
+
+// Version 29's header, then its lumps in order: lump 2 a texture lump of two textures
+// (16 x 16, or 32 x 32 in a map of 6,000 bytes and more; none where even the small ones
+// leave the other lumps too little), the others filled.
 Bytes make_map(const std::string& name, long size) {
   Bytes out;
   put_le32(out, 29);
   const long header = 4 + 15 * 8;
   const long body = size - header;
+  const Bytes small = make_texture_lump(16);
+  Bytes textures = body >= 6000 ? make_texture_lump(32) : body >= long(small.size()) + 14 * 4 ? small : Bytes{};
+  if (textures.empty()) put_le32(textures, 0);
+  const long rest = body - long(textures.size());
   long offset = header;
-  for (int lump = 0; lump < 15; ++lump) {
-    const long length = (body / 15) & ~3L;  // lumps start on 4-byte boundaries
-    const long this_length = lump == 14 ? size - offset : length;
-    put_le32(out, uint32_t(offset));
-    put_le32(out, uint32_t(this_length));
-    offset += this_length;
-  }
+  Bytes lumps;
   Filler fill(name);
-  while (long(out.size()) < size) out.push_back(fill.next());
+  for (int lump = 0; lump < 15; ++lump) {
+    long length = lump == 2 ? long(textures.size()) : (rest / 14) & ~3L;  // lumps start on 4-byte boundaries
+    if (lump == 14) length = size - offset;
+    put_le32(out, uint32_t(offset));
+    put_le32(out, uint32_t(length));
+    offset += length;
+    if (lump == 2) {
+      lumps.insert(lumps.end(), textures.begin(), textures.end());
+    } else {
+      for (long i = 0; i < length; ++i) lumps.push_back(fill.next());
+    }
+  }
+  out.insert(out.end(), lumps.begin(), lumps.end());
+  return out;
+}
+
+// A WAD2 file like the game's gfx.wad: status-bar pictures (as LMP graphics), a texture,
+// the palette lump, then the directory.
+Bytes make_pattern(long width, long height);
+Bytes make_picture(long width, long height);
+Bytes make_wad() {
+  struct Lump {
+    uint8_t type;
+    const char* name;
+    Bytes data;
+  };
+  Bytes palette;
+  for (int i = 0; i < 768; ++i) palette.push_back(uint8_t(i / 3));
+  const Lump lumps[] = {
+      {0x40, "PALETTE", palette},
+      {0x42, "NUM_7", make_pattern(24, 24)},
+      {0x42, "FACE1", make_picture(24, 24)},
+      {0x42, "SBAR", make_picture(320, 24)},
+      {0x44, "WALL_DEMO", make_texture("wall_demo", 64, 2, 9)},
+  };
+  Bytes data, dir;
+  for (const Lump& l : lumps) {
+    put_le32(dir, uint32_t(12 + data.size()));
+    put_le32(dir, uint32_t(l.data.size()));
+    put_le32(dir, uint32_t(l.data.size()));
+    dir.push_back(l.type);
+    dir.insert(dir.end(), 3, 0);
+    Bytes name(l.name, l.name + std::strlen(l.name));
+    name.resize(16, 0);
+    dir.insert(dir.end(), name.begin(), name.end());
+    data.insert(data.end(), l.data.begin(), l.data.end());
+  }
+  Bytes out{'W', 'A', 'D', '2'};
+  put_le32(out, uint32_t(std::size(lumps)));
+  put_le32(out, uint32_t(12 + data.size()));
+  out.insert(out.end(), data.begin(), data.end());
+  out.insert(out.end(), dir.begin(), dir.end());
   return out;
 }
 
@@ -253,6 +342,10 @@ bool build_entry(const std::string& where, const std::string& folder, const std:
     entry.data = make_map(entry.name, a);
     return true;
   }
+  if (kind == "wad" && args == 0) {
+    entry.data = make_wad();
+    return true;
+  }
   if (kind == "tone" && args >= 2 && args <= 4 && parse_count(w[2], 20, 5000, a) && parse_count(w[3], 1, 10000, b)) {
     long rate = 11025, bits = 8;
     if ((args < 3 || parse_count(w[4], 4000, 96000, rate)) && (args < 4 || parse_count(w[5], 8, 16, bits)) &&
@@ -290,7 +383,7 @@ bool build_entry(const std::string& where, const std::string& folder, const std:
     return true;
   }
   error = where + "expected NAME file|screen|progs SOURCE, NAME map BYTES, NAME tone HZ MS [RATE [BITS]], "
-          "NAME pattern|picture WIDTH HEIGHT, NAME data BYTES [MAGIC], NAME model SHAPE or NAME sprite SHAPE";
+          "NAME pattern|picture WIDTH HEIGHT, NAME data BYTES [MAGIC], NAME model SHAPE, NAME sprite SHAPE or NAME wad";
   return false;
 }
 
@@ -327,7 +420,7 @@ int main(int argc, char** argv) {
     if (w.empty()) continue;
     const std::string where = manifest + ":" + std::to_string(line_number) + ": ";
     std::string error;
-    if (w.size() < 3) error = where + "expected NAME KIND ARGUMENTS";
+    if (w.size() < 2 || (w.size() < 3 && w[1] != "wad")) error = where + "expected NAME KIND ARGUMENTS";
     Entry entry{w[0], {}};
     if (error.empty() && entry.name.size() >= NAME_FIELD)
       error = where + "entry name \"" + entry.name + "\" is " + std::to_string(entry.name.size()) +

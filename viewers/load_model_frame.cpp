@@ -1,10 +1,12 @@
 // The frame load of the model view: everything the current frame's picture needs, read
-// again from the pack at every change of frame and of either flag (F1, F2).
+// again from the pack at every change of frame and of either flag (F1, F2). The frames
+// of a frame group are its members, stepped through as frames.
 #include <cmath>
 
 #include "pack/pack_state.h"
 #include "support/primitives.h"
 #include "viewers/model_view.h"
+#include "viewers/picture.h"
 
 namespace {
 
@@ -49,30 +51,25 @@ void centre_vertices(ViewVertex* vertices, int16_t count) {
 
 }  // namespace
 
-int16_t load_model_frame() {
+void load_model_frame() {
   ModelView& v = model_view;
   const MdlHeader& h = v.header;
   const int16_t handle = pack_state.handle;
 
-  // Skin 0 (a group's first picture) at the top-left of the skin buffer.
+  // Skin 0 (a group's first picture) at the top-left of the skin buffer, reduced as the
+  // skin view shows it.
+  const PictureSource source = entry_source(v.index);
   skip_skins(v.index, h, 0);
   skip_to_first_picture(handle);
-  uint8_t* skin = far_bytes(v.skin);
-  for (int32_t row = 0; row < h.skin_height; ++row)
-    dos_read(handle, skin + row * FRAME_WIDTH, uint16_t(h.skin_width));
+  const int32_t skin_at = dos_lseek(handle, 0, DOS_SEEK_CUR) - source.file_pos;
+  draw_reduced_picture(source, skin_at, h.skin_width, h.skin_height, v.skin_reduction, far_bytes(v.skin));
 
   skip_skins(v.index, h, h.num_skins);
   const int16_t verts = int16_t(h.num_verts), tris = int16_t(h.num_tris);
   dos_read(handle, v.texcoords, uint16_t(verts * sizeof(MdlTexCoord)));
   dos_read(handle, v.triangles, uint16_t(tris * sizeof(MdlTriangle)));
 
-  for (int16_t f = 1; f < v.frame; ++f) skip_frame(handle, h);
-  int32_t type = 0;
-  dos_read(handle, &type, 4);
-  if (type != 0) {
-    v.group_frame = v.frame;
-    return 0;
-  }
+  seek_frame_member(handle, h, v.frame);
   MdlVertex box[2] = {};
   dos_read(handle, box, sizeof box);
   dos_lseek(handle, 16, DOS_SEEK_CUR);  // the frame's name
@@ -99,7 +96,6 @@ int16_t load_model_frame() {
   }
   eye_distance = EYE_START;
   render_model(v.rot_x, v.rot_y, v.rot_z, v.model_vertices, v.texcoords, v.triangles, h, v.depth_keys,
-               v.view_vertices, v.skin, v.back);
+               v.view_vertices, v.skin, v.back, v.skin_reduction);
   copy_frame(v.back, MK_FP(GRAPHICS_SEGMENT, 0));
-  return 1;
 }

@@ -15,8 +15,6 @@ constexpr uint16_t MDL_HEADER_READ = 82;
 // num_tris x 16 must fit.
 constexpr int32_t MDL_MAX_VERTS = 5461;
 constexpr int32_t MDL_MAX_TRIS = 4095;
-// Skins are shown (and used as textures) at most this large, one screen.
-constexpr int32_t MDL_MAX_SKIN_WIDTH = 320, MDL_MAX_SKIN_HEIGHT = 200;
 
 // Why a model is refused, with the figures that the one-line message shows.
 enum MdlFault : uint16_t {
@@ -48,6 +46,9 @@ void skip_skins(uint16_t index, const MdlHeader& header, int32_t count);
 // From the start of a skin (its group word) to its picture: a group's first, after its
 // count and intervals.
 void skip_to_first_picture(int16_t handle);
-// From the start of a frame (its type word), to the start of the next: a simple frame
-// or a group with its count, bounding box, intervals and sub-frames.
-void skip_frame(int16_t handle, const MdlHeader& header);
+// From the start of the frames: how many frames the model view steps through, a
+// group's members each counted as a frame.
+int32_t count_frame_members(int16_t handle, const MdlHeader& header);
+// From the start of the frames to frame member `member` (from 1, as counted above): the
+// handle is left at its bounding box, where a simple frame's data begins after its type.
+void seek_frame_member(int16_t handle, const MdlHeader& header, int32_t member);

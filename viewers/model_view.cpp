@@ -1,7 +1,9 @@
 // The model view's state and its buffers, which live for one run of the view.
 #include "viewers/model_view.h"
 
+#include "pack/pack_state.h"
 #include "support/primitives.h"
+#include "viewers/picture.h"
 
 ModelView model_view;
 float sine_table[ANGLE_STEPS], cosine_table[ANGLE_STEPS];
@@ -32,6 +34,11 @@ int16_t open_model_view(uint16_t index, const MdlHeader& header) {
   v.frame = 1;
   v.brightness = BRIGHTNESS_START;
   v.normalise = v.centre = true;
+  v.skin_reduction = reduction_factor(header.skin_width, header.skin_height, SCREEN_ROOM_WIDTH, SCREEN_ROOM_HEIGHT);
+  skip_skins(index, header, header.num_skins);
+  dos_lseek(pack_state.handle, header.num_verts * int32_t(MDL_TEXCOORD_BYTES) + header.num_tris * int32_t(MDL_TRIANGLE_BYTES),
+            DOS_SEEK_CUR);
+  v.frame_members = count_frame_members(pack_state.handle, header);
   eye_distance = EYE_START;
   const uint32_t verts = uint32_t(header.num_verts), tris = uint32_t(header.num_tris);
   const bool all = take(v.skin, FRAME_BYTES) && take(v.back, FRAME_BYTES) &&

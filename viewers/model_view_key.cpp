@@ -58,20 +58,24 @@ int16_t model_view_key(uint8_t scan) {
     // they also show on a model of one frame.
     case key::F1:
       v.normalise = !v.normalise;
-      return load_model_frame();
+      load_model_frame();
+      return 1;
     case key::F2:
       v.centre = !v.centre;
-      return load_model_frame();
+      load_model_frame();
+      return 1;
     case key::KEYPAD_PLUS:
-      if (v.frame < v.header.num_frames && v.frame < INT16_MAX) {
+      if (v.frame < v.frame_members && v.frame < INT16_MAX) {
         ++v.frame;
-        return load_model_frame();
+        load_model_frame();
+        return 1;
       }
       break;
     case key::KEYPAD_MINUS:
       if (v.frame > 1) {
         --v.frame;
-        return load_model_frame();
+        load_model_frame();
+        return 1;
       }
       break;
     default:
@@ -82,7 +86,7 @@ int16_t model_view_key(uint8_t scan) {
   v.rot_y = wrap_angle(v.rot_y);
   v.rot_z = wrap_angle(v.rot_z);
   render_model(v.rot_x, v.rot_y, v.rot_z, v.model_vertices, v.texcoords, v.triangles, v.header, v.depth_keys,
-               v.view_vertices, v.skin, v.back);
+               v.view_vertices, v.skin, v.back, v.skin_reduction);
   copy_frame(v.back, MK_FP(GRAPHICS_SEGMENT, 0));
   return scan != key::ESCAPE;
 }

@@ -72,7 +72,7 @@ int16_t clamp(int16_t value, int32_t high) {
 
 void render_model(int16_t rot_x, int16_t rot_y, int16_t rot_z, const ViewVertex* model_vertices,
                   const MdlTexCoord* texcoords, const MdlTriangle* triangles, const MdlHeader& header,
-                  float* depth_keys, ViewVertex* view_vertices, FarPtr skin, FarPtr back) {
+                  float* depth_keys, ViewVertex* view_vertices, FarPtr skin, FarPtr back, int32_t skin_reduction) {
   const int16_t verts = int16_t(header.num_verts), tris = int16_t(header.num_tris);
   fill_bytes(back, 0, FRAME_BYTES);
   std::memcpy(view_vertices, model_vertices, size_t(verts) * sizeof(ViewVertex));
@@ -90,7 +90,9 @@ void render_model(int16_t rot_x, int16_t rot_y, int16_t rot_z, const ViewVertex*
   sort_draw_order(depth_keys, tris);
 
   // The skin's last column and row: texture coordinates outside it are clamped onto
-  // its edge, so no texel is read from beyond the picture.
+  // its edge, so no texel is read from beyond the picture. A reduced skin is addressed
+  // by the coordinates divided by its factor.
+  const int32_t reduction = skin_reduction > 1 ? skin_reduction : 1;
   const int32_t last_s = header.skin_width > 0 ? header.skin_width - 1 : 0;
   const int32_t last_t = header.skin_height > 0 ? header.skin_height - 1 : 0;
   const int16_t seam_shift = int16_t(header.skin_width >> 1);
@@ -108,8 +110,8 @@ void render_model(int16_t rot_x, int16_t rot_y, int16_t rot_z, const ViewVertex*
       s[c] = int16_t(tc.s);
       u[c] = int16_t(tc.t);
       if (t.faces_front == 0 && tc.on_seam != 0) s[c] = int16_t(s[c] + seam_shift);
-      s[c] = clamp(s[c], last_s);
-      u[c] = clamp(u[c], last_t);
+      s[c] = int16_t(clamp(s[c], last_s) / reduction);
+      u[c] = int16_t(clamp(u[c], last_t) / reduction);
     }
     if (!shown || !spans_16_bits(x[0], x[1], x[2]) || !spans_16_bits(y[0], y[1], y[2])) continue;
     fill_textured_triangle(x[0], y[0], x[1], y[1], x[2], y[2], s[0], u[0], s[1], u[1], s[2], u[2], texture, target);

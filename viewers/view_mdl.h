@@ -7,11 +7,10 @@
 
 // The header check, the counts in the dialog and the choice of view.
 void view_mdl(uint16_t index);
-// The skins one at a time in mode 13h, stepped with + and -, left with 0 or Esc.
-// Both views take a header that passed check_model, and return at once (in text
-// mode) when its skins are larger than the screen.
+// The skins one at a time in mode 13h, stepped with + and -, left with 0 or Esc; skins
+// larger than the screen reduced to fit. Both views take a header that passed
+// check_model.
 void view_skins(uint16_t index, const MdlHeader& header);
-// Says in the dialog that the skins are larger than the screen, and waits for a key.
-void say_skins_too_large(const MdlHeader& header);
-// One frame of the model, turned, moved and zoomed from the keyboard.
+// One frame of the model, turned, moved and zoomed from the keyboard; the frames of a
+// frame group are stepped through as frames.
 void view_model(uint16_t index, const MdlHeader& header);

@@ -6,11 +6,6 @@
 #include "viewers/view_mdl.h"
 
 void view_model(uint16_t index, const MdlHeader& header) {
-  // A skin larger than the screen is no texture: said in the dialog, still in text mode.
-  if (header.skin_width > MDL_MAX_SKIN_WIDTH || header.skin_height > MDL_MAX_SKIN_HEIGHT) {
-    say_skins_too_large(header);
-    return;
-  }
   // Every buffer is taken before the screen changes, so a shortage can still be told
   // in the dialog.
   if (!open_model_view(index, header)) {
@@ -22,18 +17,11 @@ void view_model(uint16_t index, const MdlHeader& header) {
   fill_bytes(MK_FP(GRAPHICS_SEGMENT, 0), 0, FRAME_BYTES);
   load_palette_file("needed\\zeb.pal");
   // The keys poll the keyboard; nothing is drawn while none is pressed.
-  if (load_model_frame())
-    for (;;) {
-      if (!kbhit()) continue;
-      if (!model_view_key(uint8_t(read_scan_code()))) break;
-    }
-  set_text_mode();
-  const int16_t group = model_view.group_frame;
-  close_model_view();
-  // A view ended by a frame group says so, where it would otherwise end without a word.
-  if (group != 0) {
-    open_dialog();
-    cprintf("\r\n Frame %ld is a group of frames: ZEB shows no frame groups.\r\n\r\n Press a key", long(group));
-    discard_key();
+  load_model_frame();
+  for (;;) {
+    if (!kbhit()) continue;
+    if (!model_view_key(uint8_t(read_scan_code()))) break;
   }
+  set_text_mode();
+  close_model_view();
 }

@@ -2,36 +2,36 @@
 #include "platform/pc.h"
 #include "support/primitives.h"
 #include "support/resource_pack.h"
+#include "viewers/picture.h"
 #include "viewers/view_mdl.h"
 
 namespace {
 
-// The current skin (a group's first picture) straight from the pack into video memory
-// at the top-left; the previous one is not cleared, as every skin of a model covers it.
-void draw_skin(uint16_t index, const MdlHeader& h, int16_t skin) {
+// The current skin (a group's first picture) from the pack into video memory at the
+// top-left, reduced as a whole by n; the previous one is not cleared, as every skin of a
+// model covers it.
+void draw_skin(uint16_t index, const MdlHeader& h, int16_t skin, int32_t n) {
   const int16_t handle = pack_state.handle;
+  const PictureSource source = entry_source(index);
   skip_skins(index, h, skin);
   skip_to_first_picture(handle);
-  for (int32_t row = 0; row < h.skin_height; ++row)
-    dos_read(handle, far_bytes(MK_FP(GRAPHICS_SEGMENT, uint16_t(row * FRAME_WIDTH))), uint16_t(h.skin_width));
+  const int32_t at = dos_lseek(handle, 0, DOS_SEEK_CUR) - source.file_pos;
+  draw_reduced_picture(source, at, h.skin_width, h.skin_height, n, far_bytes(MK_FP(GRAPHICS_SEGMENT, 0)));
 }
 
 }  // namespace
 
 void view_skins(uint16_t index, const MdlHeader& header) {
-  if (header.skin_width > MDL_MAX_SKIN_WIDTH || header.skin_height > MDL_MAX_SKIN_HEIGHT) {
-    say_skins_too_large(header);
-    return;
-  }
   set_mode_13h();
   load_palette_file("needed\\zeb.pal");
+  const int32_t n = reduction_factor(header.skin_width, header.skin_height, SCREEN_ROOM_WIDTH, SCREEN_ROOM_HEIGHT);
   // Skins 0 to 127 can be reached; + stops at the last of them.
   constexpr int16_t LAST_REACHABLE = 127;
   int16_t skin = 0;
   bool redraw = true;
   for (;;) {
     if (redraw) {
-      draw_skin(index, header, skin);
+      draw_skin(index, header, skin, n);
       redraw = false;
     }
     if (!kbhit()) continue;

@@ -1,5 +1,7 @@
 // The demo pack as PAKLINT sees it: the built checker finds nothing wrong with it, and
-// its sprites are whole: a version-1 header, then frames that fill the entry exactly.
+// its sprites are whole: a version-1 header, then frames that fill the entry exactly; its
+// WAD2 file's lumps and its maps' lumps lie inside their entries, and each map's texture
+// lump holds two whole textures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +98,49 @@ TEST(DemoPack, SpritesAreWholeVersionOneSprites) {
     EXPECT_TRUE(opaque && clear) << "a picture with a transparent surround";
   }
   EXPECT_EQ(sprites, 3);
+}
+
+TEST(DemoPack, WadAndMapsHoldWholePicturesAndTextures) {
+  const std::string pak = read_file(DEMO_PACK);
+  ASSERT_FALSE(pak.empty());
+  int wads = 0, maps = 0;
+  for (const PackEntry& e : entries_of(pak)) {
+    const std::string& d = e.data;
+    if (e.name == "gfx.wad") {
+      ++wads;
+      ASSERT_EQ(d.substr(0, 4), "WAD2");
+      const int32_t count = le32(d, 4), dir = le32(d, 8);
+      ASSERT_EQ(size_t(dir) + 32 * size_t(count), d.size());
+      int pictures = 0;
+      for (int32_t i = 0; i < count; ++i) {
+        const size_t at = size_t(dir) + 32 * size_t(i);
+        const int32_t pos = le32(d, at), size = le32(d, at + 4);
+        ASSERT_LE(size_t(pos) + size_t(size), size_t(dir));
+        const uint8_t type = uint8_t(d[at + 12]);
+        if (type == 0x42) {
+          EXPECT_EQ(int64_t(size), 8 + int64_t(le32(d, size_t(pos))) * le32(d, size_t(pos) + 4));
+        }
+        if (type == 0x42 || type == 0x44) ++pictures;
+      }
+      EXPECT_EQ(pictures, 4);
+    }
+    if (e.name.size() > 4 && e.name.substr(e.name.size() - 4) == ".bsp") {
+      SCOPED_TRACE(e.name);
+      ++maps;
+      ASSERT_EQ(le32(d, 0), 29);
+      for (int lump = 0; lump < 15; ++lump) ASSERT_LE(size_t(le32(d, 4 + 8 * lump)) + size_t(le32(d, 8 + 8 * lump)), d.size());
+      const size_t textures = size_t(le32(d, 4 + 16)), length = size_t(le32(d, 8 + 16));
+      ASSERT_EQ(le32(d, textures), 2);
+      for (int i = 0; i < 2; ++i) {
+        const size_t record = size_t(le32(d, textures + 4 + 4 * size_t(i)));
+        const size_t side = size_t(le32(d, textures + record + 16));
+        EXPECT_EQ(size_t(le32(d, textures + record + 20)), side);
+        EXPECT_LE(record + 40 + side * side * 85 / 64, length);
+      }
+    }
+  }
+  EXPECT_EQ(wads, 1);
+  EXPECT_EQ(maps, 8);
 }
 
 }  // namespace

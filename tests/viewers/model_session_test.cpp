@@ -140,4 +140,31 @@ TEST_F(ModelSession, RealPlayer) {
   EXPECT_TRUE(same_bytes(png_rgb("dumps/skin.png"), rgb_of(s)));
 }
 
+// Skins larger than the screen and frame groups in real sessions: oldone's 4096 x 256
+// skin reduced by 13 in the skin view, and flame2's frames (two groups of seven) stepped
+// with the keypad, each picture the one the viewer draws here for the same keys.
+TEST_F(ModelSession, RealBigSkinAndFrameGroups) {
+  const std::string folder = std::string(ZEB_REALDATA_DIR) + "/librequake/lq1/progs/";
+  const std::string oldone = read_file(folder + "oldone.mdl"), flame = read_file(folder + "flame2.mdl");
+  if (oldone.size() < 84 || flame.size() < 84) GTEST_SKIP() << "realdata oldone.mdl or flame2.mdl not found";
+  RunResult r = run(pack_with_model(oldone), "Space F5 s dump=skin Esc Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string s(64000, '\0');
+  for (size_t y = 0; y < 20; ++y)
+    for (size_t x = 0; x < 316; ++x) s[y * 320 + x] = oldone[88 + y * 13 * 4096 + x * 13];
+  EXPECT_TRUE(same_bytes(png_rgb("dumps/skin.png"), rgb_of(s)));
+  std::filesystem::remove_all("dumps");
+
+  const std::string pack = pack_with_model(flame);
+  r = run(pack, "Space F5 m dump=f1 KP+ dump=f2 KP+ KP+ KP+ KP+ KP+ KP+ dump=f8 Esc Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> here = drawn_here(pack, {M, KP_PLUS, KP_PLUS, KP_PLUS, KP_PLUS, KP_PLUS, KP_PLUS, KP_PLUS, ESC});
+  ASSERT_EQ(here.size(), 8u);
+  EXPECT_TRUE(same_bytes(png_rgb("dumps/f1.png"), rgb_of(here[0])));
+  EXPECT_TRUE(same_bytes(png_rgb("dumps/f2.png"), rgb_of(here[1])));
+  EXPECT_TRUE(same_bytes(png_rgb("dumps/f8.png"), rgb_of(here[7])));
+  EXPECT_FALSE(drawn_box(here[7]).empty());
+  EXPECT_FALSE(here[7] == here[0]);  // the second group's first member
+}
+
 }  // namespace

@@ -231,27 +231,59 @@ TEST_F(ModelViewerTest, SkinViewStepsThroughSkinsAndShowsAGroupsFirstPicture) {
   EXPECT_EQ(m.vga().mode, 0x03);
 }
 
-TEST_F(ModelViewerTest, SkinsLargerThanTheScreenAreSaidInTheDialog) {
+// Skins larger than the screen are shown reduced by the smallest whole n that fits them:
+// every n-th pixel of every n-th row, at the top-left. The model view textures with the
+// same reduced skin: a model of a large skin draws the picture of the same model with
+// that skin reduced beforehand (by the test) and its texture coordinates divided by n.
+TEST_F(ModelViewerTest, SkinsLargerThanTheScreenAreReducedByAWholeFactor) {
   struct Case {
-    int32_t width, height;
+    int32_t width, height, n;
   };
-  for (const Case c : {Case{321, 8}, Case{8, 201}}) {
+  for (const Case c : {Case{321, 8, 2}, Case{8, 201, 2}, Case{640, 400, 2}, Case{641, 10, 3}, Case{4096, 256, 13},
+                       Case{1024, 256, 4}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    const std::string big = skin_pixels(c.width, c.height, 3);
+    // The reduction, decoded here: columns and rows 0, n, 2n, ... below the size.
+    const int32_t w = (c.width + c.n - 1) / c.n, h = (c.height + c.n - 1) / c.n;
+    ASSERT_LE(w, 320);
+    ASSERT_LE(h, 200);
+    if (c.n > 1) {  // and n - 1 would not fit
+      ASSERT_TRUE((c.width + c.n - 2) / (c.n - 1) > 320 || (c.height + c.n - 2) / (c.n - 1) > 200);
+    }
+    std::string small, screen(64000, '\0');
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        small += big[size_t(y * c.n * c.width + x * c.n)];
+        screen[size_t(y * 320 + x)] = small.back();
+      }
     TestModel model = kite_model();
     model.skin_width = c.width;
     model.skin_height = c.height;
-    model.skins = {single_skin(skin_pixels(c.width, c.height))};
+    model.skins = {single_skin(big), single_skin(skin_pixels(c.width, c.height, 4))};
+    // Coordinates on multiples of n; where the half width is one too, two on the seam of
+    // a back-facing face (whose shift by half the width is then n times the reduced one's).
+    const int32_t sw = c.width - c.width % (2 * c.n), sh = c.height - c.height % c.n;
+    const int32_t seam = c.width % (2 * c.n) == 0 ? 1 : 0;
+    model.texcoords = {{0, sw / 2, 0}, {0, 0, sh / 2}, {seam, 0, sh - c.n}, {seam, sw / 2 - c.n, sh - c.n}};
+    model.triangles = {{1, {0, 1, 2}}, {0, {1, 3, 2}}};
     open({{"progs/test.mdl", model.bytes()}});
-    for (Key k : {Key{0x1F, 's'}, M}) {
-      ASSERT_TRUE(view(0, {k, Q}));
-      EXPECT_EQ(feeder.next, 2u);  // the line's key
-      EXPECT_FALSE(any_graphics(feeder));
-      EXPECT_EQ(m.vga().mode, 0x03);
-      const std::string said = dialog_text(m);
-      EXPECT_NE(said.find("The skins are " + std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels,"),
-                std::string::npos) << said;
-      EXPECT_NE(said.find("larger than the screen's 320 x 200: they are not shown."), std::string::npos) << said;
-    }
+    ASSERT_TRUE(view(0, {Key{0x1F, 's'}, Key{0x0D, '+'}, ZERO}));
+    ASSERT_EQ(feeder.snapshots.size(), 4u);
+    EXPECT_TRUE(same_bytes(feeder.snapshots[2].graphics, screen));
+    EXPECT_NE(feeder.snapshots[3].graphics, screen);  // the second skin
+    EXPECT_EQ(m.vga().mode, 0x03);
+
+    ASSERT_TRUE(show_model(model.bytes(), {RIGHT, ESC}));
+    const std::vector<std::string> drawn = pictures();
+    TestModel reduced = model;
+    reduced.skin_width = w;
+    reduced.skin_height = h;
+    reduced.skins = {single_skin(small), single_skin(std::string(size_t(w * h), '\1'))};
+    for (MdlTexCoord& t : reduced.texcoords) t = {t.on_seam, t.s / c.n, t.t / c.n};
+    ASSERT_TRUE(show_model(reduced.bytes(), {RIGHT, ESC}));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FALSE(drawn_box(drawn[0]).empty());
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(same_bytes(drawn[i], pictures()[i])) << "picture " << i;
   }
   TestModel full = kite_model();
   full.skin_width = 320;
@@ -387,19 +419,42 @@ TEST_F(ModelViewerTest, BrightnessKeysScaleTheGamePalette) {
   EXPECT_TRUE(pictures()[64] == pictures()[0]);
 }
 
-TEST_F(ModelViewerTest, CurrentFrameThatIsAGroupEndsTheViewAndSaysSo) {
+// A frame group shows its first member, and the keypad steps through its members as
+// through frames: each picture lies where the reference puts that member's vertices.
+TEST_F(ModelViewerTest, FrameGroupsAreSteppedThroughMemberByMember) {
+  const std::vector<Packed> wide = {{128, 128, 228}, {128, 228, 128}, {128, 28, 108}, {168, 128, 48}};
   TestModel model = kite_model();
-  model.frames = {simple_frame(KITE), group_frame({KITE_LIFTED, KITE})};
-  ASSERT_TRUE(show_model(model.bytes(), {RIGHT, KP_PLUS, Q, Q}));
-  EXPECT_EQ(feeder.next, 4u);  // the first Q answers the line; the second is never read
-  EXPECT_EQ(m.vga().mode, 0x03);
-  EXPECT_NE(dialog_text(m).find("Frame 2 is a group of frames: ZEB shows no frame groups."), std::string::npos)
-      << dialog_text(m);
-  model.frames = {group_frame({KITE})};
-  ASSERT_TRUE(show_model(model.bytes(), {Q, Q}));
-  EXPECT_EQ(feeder.next, 2u);
-  EXPECT_EQ(m.vga().mode, 0x03);
-  EXPECT_NE(dialog_text(m).find("Frame 1 is a group of frames"), std::string::npos) << dialog_text(m);
+  struct Case {
+    std::vector<std::string> frames;
+    std::vector<const std::vector<Packed>*> members;
+  };
+  const Case cases[] = {
+      {{simple_frame(KITE), group_frame({KITE_LIFTED, wide})}, {&KITE, &KITE_LIFTED, &wide}},
+      {{group_frame({wide}), simple_frame(KITE)}, {&wide, &KITE}},
+      {{group_frame({KITE_LIFTED, KITE, wide})}, {&KITE_LIFTED, &KITE, &wide}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.members.size());
+    model.frames = c.frames;
+    // Forward through every member and one press past the last, then back to the first
+    // and one press before it.
+    const size_t count = c.members.size();
+    std::vector<Key> keys(count, KP_PLUS);
+    keys.insert(keys.end(), count, KP_MINUS);
+    keys.push_back(ESC);
+    ASSERT_TRUE(show_model(model.bytes(), keys));
+    const std::vector<std::string> p = pictures();
+    ASSERT_EQ(p.size(), 2 * count + 1);
+    for (size_t i = 0; i < p.size(); ++i) {
+      SCOPED_TRACE(i);
+      const size_t member = i <= count ? std::min(i, count - 1) : (i <= 2 * count - 1 ? 2 * count - 1 - i : 0);
+      const std::vector<RefPoint> points = reference_vertices(*c.members[member], model.scale, model.origin, true, true);
+      EXPECT_TRUE(boxes_match(drawn_box(p[i]), reference_box(points, 0, 0, 0, 512)));
+    }
+    EXPECT_TRUE(p[count] == p[count - 1]);  // no member after the last
+    EXPECT_TRUE(p[2 * count] == p[0]);
+    EXPECT_EQ(m.vga().mode, 0x03);
+  }
 }
 
 // A back-facing triangle takes its seam vertices from the skin's back half.
@@ -618,7 +673,8 @@ TEST_F(ModelViewerTest, FrameWithinOneUnitOfTheOriginIsNormalisedByOne) {
   EXPECT_TRUE(boxes_match(drawn_box(pictures()[51]), reference_box(points, 0, 0, 0, 2)));
 }
 
-// A frame group before the current frame is stepped over by its real size.
+// A frame group before the current frame is stepped over by its real size: the frame
+// after a group of three is the fifth frame the view steps through.
 TEST_F(ModelViewerTest, FrameAfterAGroupIsTheRightOne) {
   const std::vector<Packed> third = {{100, 150, 200}, {110, 60, 90}, {140, 90, 30}, {90, 200, 100}};
   TestModel model = kite_model();
@@ -630,8 +686,9 @@ TEST_F(ModelViewerTest, FrameAfterAGroupIsTheRightOne) {
   ASSERT_EQ(check_model(0, header).fault, MDL_FINE);
   ASSERT_TRUE(open_model_view(0, header));
   set_mode_13h();
-  model_view.frame = 3;
-  ASSERT_TRUE(load_model_frame());
+  EXPECT_EQ(model_view.frame_members, 5);
+  model_view.frame = 5;
+  load_model_frame();
   const std::vector<RefPoint> want = reference_vertices(third, model.scale, model.origin, true, true);
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_NEAR(model_view.model_vertices[i].x, want[i].x, 1e-3) << i;

@@ -1,6 +1,6 @@
 // The model viewer on real models from the realdata folder (each test skips without
-// it): skins as stored, skins larger than the screen refused in one line, frames that are
-// groups, pictures drawn from the skin, the player's right on the viewer's left, a full
+// it): skins as stored, every model in both views (skins larger than the screen reduced,
+// frame groups stepped through), pictures drawn from the skin, the player's right on the viewer's left, a full
 // turn, keypad frame stepping, the flags at once on a model of one frame, and brightness
 // on the game palette.
 #include <gtest/gtest.h>
@@ -108,40 +108,79 @@ TEST_F(RealModels, SkinsAreShownAsStored) {
   }
 }
 
-// Skins taller or wider than the screen: both views say so in the dialog, in text mode.
-TEST_F(RealModels, SkinsLargerThanTheScreenAreRefusedInOneLine) {
+// The frames the model view steps through, read with the test's own walk: a simple
+// frame is one, a group as many as its members.
+int32_t frame_members(const std::string& mdl) {
+  const int32_t verts = field(mdl, 60), frames = field(mdl, 68);
+  size_t at = first_frame(mdl).frames_at;
+  const size_t simple = 24 + 4 * size_t(verts);
+  int32_t members = 0;
+  for (int32_t f = 0; f < frames; ++f) {
+    if (field(mdl, at) == 0) {
+      at += 4 + simple;
+      ++members;
+    } else {
+      const int32_t n = field(mdl, at + 4);
+      at += 8 + 8 + 4 * size_t(n) + size_t(n) * simple;
+      members += n;
+    }
+  }
+  return members;
+}
+
+// Every model opens in both views: LibreQuake's fifteen and the older wizard with its
+// skin group. Skins larger than the screen (boss 1024 x 256, oldone 4096 x 256, ogre,
+// wizard and laser 256 x 256) are shown reduced by the smallest whole factor that fits,
+// every n-th pixel of every n-th row; the model view draws from the skin's colours, and
+// the keypad steps through every frame, a group's members each one (flame2's two groups
+// of seven, laser's group of five), and no further.
+TEST_F(RealModels, EveryModelOpensInBothViews) {
   struct Case {
     const char* name;
     const char* folder;
+    int32_t n;
   };
-  for (const Case c : {Case{"boss.mdl", "librequake"}, Case{"ogre.mdl", "librequake"}, Case{"oldone.mdl", "librequake"},
-                       Case{"laser.mdl", "librequake"}, Case{"wizard.mdl", "librequake"},
-                       Case{"wizard.mdl", "librequake-history"}}) {
+  const Case cases[] = {
+      {"armor.mdl", "librequake", 1},   {"b_g_key.mdl", "librequake", 1}, {"bolt.mdl", "librequake", 1},
+      {"boss.mdl", "librequake", 4},    {"flame2.mdl", "librequake", 1},  {"h_dog.mdl", "librequake", 1},
+      {"h_player.mdl", "librequake", 1}, {"laser.mdl", "librequake", 2},  {"ogre.mdl", "librequake", 2},
+      {"oldone.mdl", "librequake", 13}, {"player.mdl", "librequake", 1},  {"s_light.mdl", "librequake", 1},
+      {"spike.mdl", "librequake", 1},   {"v_rock2.mdl", "librequake", 1}, {"wizard.mdl", "librequake", 2},
+      {"wizard.mdl", "librequake-history", 2},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.folder) + "/" + c.name);
     const std::string mdl = real_model(c.name, c.folder);
     if (mdl.size() < 84) GTEST_SKIP() << "realdata " << c.name << " not found";
+    const int32_t w = field(mdl, 52), h = field(mdl, 56);
+    const std::vector<std::string> skins = skins_of(mdl);
     open({{std::string("progs/") + c.name, mdl}});
-    for (Key k : {Key{0x1F, 's'}, M}) {
-      ASSERT_TRUE(view(0, {k, Q, Q}));
-      EXPECT_EQ(feeder.next, 2u);
-      EXPECT_EQ(m.vga().mode, 0x03);
-      for (const auto& s : feeder.snapshots) EXPECT_EQ(s.mode, 0x03);
-      std::string dialog;
-      for (int row = 17; row <= 24; ++row) dialog += screen_row(m, row);
-      EXPECT_NE(dialog.find("larger than the screen's 320 x 200: they are not shown."), std::string::npos) << dialog;
+    std::vector<Key> keys{Key{0x1F, 's'}};
+    keys.insert(keys.end(), skins.size() - 1, Key{0x0D, '+'});
+    keys.push_back(ZERO);
+    ASSERT_TRUE(view(0, keys));
+    ASSERT_EQ(feeder.snapshots.size(), skins.size() + 2);
+    for (size_t k = 0; k < skins.size(); ++k) {
+      std::string screen(64000, '\0');
+      for (int32_t y = 0; y * c.n < h; ++y)
+        for (int32_t x = 0; x * c.n < w; ++x) screen[size_t(y * 320 + x)] = skins[k][size_t(y * c.n * w + x * c.n)];
+      EXPECT_TRUE(same_bytes(feeder.snapshots[k + 2].graphics, screen)) << "skin " << k;
     }
-  }
-}
 
-TEST_F(RealModels, ModelWhoseFirstFrameIsAGroupEndsTheModelViewAndSaysSo) {
-  REAL_MODEL(mdl, "flame2.mdl");
-  open({{"progs/flame2.mdl", mdl}});
-  ASSERT_TRUE(view(0, {M, Q, Q}));
-  EXPECT_EQ(feeder.next, 2u);
-  EXPECT_EQ(m.vga().mode, 0x03);
-  std::string dialog;
-  for (int row = 17; row <= 24; ++row) dialog += screen_row(m, row);
-  EXPECT_NE(dialog.find("Frame 1 is a group of frames: ZEB shows no frame groups."), std::string::npos) << dialog;
+    const int32_t members = frame_members(mdl);
+    std::vector<Key> steps(size_t(members), KP_PLUS);
+    steps.push_back(ESC);
+    ASSERT_TRUE(show_model(mdl, steps));
+    const std::vector<std::string> p = pictures();
+    ASSERT_EQ(p.size(), size_t(members) + 1);
+    const std::set<char> texels(skins[0].begin(), skins[0].end());
+    for (size_t i = 0; i < p.size(); ++i) {
+      ASSERT_FALSE(drawn_box(p[i]).empty()) << "frame " << i + 1;
+      for (char t : p[i]) ASSERT_TRUE(t == 0 || texels.count(t)) << "a pixel of colour " << int(uint8_t(t));
+    }
+    EXPECT_TRUE(p[size_t(members)] == p[size_t(members) - 1]);  // no frame after the last
+    EXPECT_EQ(m.vga().mode, 0x03);
+  }
 }
 
 TEST_F(RealModels, PicturesAreDrawnFromTheSkinAroundTheCentre) {
@@ -176,7 +215,7 @@ TEST_F(RealModels, SeventyTwoTurnsOfThePlayerComeBack) {
   dos_read(pack_state.handle, &header, MDL_HEADER_READ);
   ASSERT_TRUE(open_model_view(0, header));
   set_mode_13h();
-  ASSERT_TRUE(load_model_frame());
+  load_model_frame();
   auto screen = [&] { return std::string(reinterpret_cast<char*>(m.graphics_memory()), 64000); };
   const std::string first = screen();
   const int tris = header.num_tris;

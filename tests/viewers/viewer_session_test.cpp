@@ -1,6 +1,6 @@
 // F5 in the real zeb binary, headless with a key script: the graphics as PNG dumps,
-// exact pixels through the game palette; the beep in the captured audio; a graphic too
-// large to show; a text image's cells; an entry type with no viewer; and the real
+// exact pixels through the game palette; the beep in the captured audio; a graphic
+// larger than the screen, reduced; a text image's cells; an entry type with no viewer; and the real
 // graphics of the sample pack.
 #include <gtest/gtest.h>
 
@@ -85,18 +85,38 @@ TEST_F(ViewerSession, GraphicsShowTheirPixelsThroughThePalette) {
   }
 }
 
-// A graphic larger than the screen is not shown: one line says why, without a sound,
-// and a key returns to the list as it was.
-TEST_F(ViewerSession, TooLargeGraphicGoesStraightBackWithoutABeep) {
-  const RunResult r = run(pack_with_fifth("gfx/wide.lmp", lmp_bytes(321, 200, std::string(64200, '\7'))),
-                          "Space dump=before F5 dump=said Space dump=after Esc");
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_FALSE(std::filesystem::exists("dumps/said.png"));
-  EXPECT_NE(read_file("dumps/said.txt").find("The picture is 321 x 200 pixels,"), std::string::npos);
-  EXPECT_NE(read_file("dumps/said.txt").find("larger than the screen's 320 x 200: it is not shown."), std::string::npos)
-      << read_file("dumps/said.txt");
-  EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
-  EXPECT_TRUE(tones_of("a.wav").empty());
+// A graphic larger than the screen is shown reduced by a whole factor, every n-th pixel
+// of every n-th row: the picture ImageMagick samples from it, once its pixel grid is
+// rolled so that its sample of each n x n block is the top-left one.
+TEST_F(ViewerSession, LargeGraphicIsReducedAsImageMagickSamplesIt) {
+  REQUIRE_TOOL("convert");
+  struct Case {
+    int w, h, n;
+  };
+  for (const Case c : {Case{640, 400, 2}, Case{960, 600, 3}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    const std::string pixels = test_pixels(size_t(c.w * c.h), uint32_t(c.n));
+    const RunResult r = run(pack_with_fifth("gfx/big.lmp", lmp_bytes(c.w, c.h, pixels)), VIEW);
+    ASSERT_EQ(r.status, 0) << r.err;
+    write_file("big.gray", pixels);
+    const std::string roll = "+" + std::to_string((c.n - 1) / 2);
+    ASSERT_EQ(shell("convert -size " + std::to_string(c.w) + "x" + std::to_string(c.h) + " -depth 8 gray:big.gray -roll " +
+                    roll + roll + " -sample 320x200 -depth 8 gray:small.gray"),
+              0);
+    const std::string sampled = read_file("small.gray");
+    ASSERT_EQ(sampled.size(), 64000u);
+    std::string mine(64000, '\0');
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) mine[size_t(y * 320 + x)] = pixels[size_t(y * c.n * c.w + x * c.n)];
+    EXPECT_TRUE(same_bytes(sampled, mine));
+    int w = 0, h = 0;
+    std::string rgb;
+    ASSERT_TRUE(read_stored_png("dumps/shown.png", w, h, rgb));
+    EXPECT_TRUE(same_bytes(rgb, rgb_of(sampled)));
+    EXPECT_EQ(tones_of("a.wav").size(), 1u);
+    EXPECT_NE(read_file("dumps/back.txt").find("gfx/big.lmp"), std::string::npos);
+    std::filesystem::remove_all("dumps");
+  }
 }
 
 TEST_F(ViewerSession, TextImageShowsItsCells) {
@@ -130,16 +150,11 @@ TEST_F(ViewerSession, EntryWithoutAViewerSaysWhy) {
     const char* name;
     const char* said;
   } cases[] = {
-      {"maps/e1m1.bsp", "This is a map: ZEB shows no maps."},
-      {"progs/s_bubble.spr", "This is a sprite: ZEB shows no sprites."},
       {"demo1.dem", "This is a demo: ZEB plays no demos."},
       {"progs.dat", "This is compiled Quake C code: ZEB shows no programs."},
-      {"gfx.wad", "This is a WAD file: ZEB shows no WAD files."},
       {"default.cfg", "This is a configuration script: ZEB shows no text files."},
       {"quake.rc", "This is a configuration script: ZEB shows no text files."},
       {"readme.txt", "ZEB knows no viewer for this type of entry, so nothing is shown."},
-      {"gfx/palette.lmp", "This is one of the game's colour tables, not a picture: ZEB shows nothing."},
-      {"GFX/COLORMAP.LMP", "This is one of the game's colour tables, not a picture: ZEB shows nothing."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,22 +168,53 @@ TEST_F(ViewerSession, EntryWithoutAViewerSaysWhy) {
 
 TEST_F(ViewerSession, RealSamplePackGraphics) {
   const std::string sample = std::string(ZEB_REALDATA_DIR) + "/paks/lq_sample_qpakman.pak";
-  const std::string conback = read_file(std::string(ZEB_REALDATA_DIR) + "/librequake/lq1/gfx/conback.lmp");
+  const std::string gfx = std::string(ZEB_REALDATA_DIR) + "/librequake/lq1/gfx/";
+  const std::string conback = read_file(gfx + "conback.lmp"), colormap = read_file(gfx + "colormap.lmp");
+  const std::string palette = read_file(gfx + "palette.lmp");
   const std::string pak = read_file(sample);
-  if (pak.empty() || conback.size() != 64008) GTEST_SKIP() << "realdata sample pack not found";
+  if (pak.empty() || conback.size() != 64008 || colormap.size() != 16384 || palette.size() != 768)
+    GTEST_SKIP() << "realdata sample pack not found";
   // The bar starts on gfx/palette.lmp (entry 5); conback.lmp is the next, colormap.lmp
   // three after it.
-  RunResult r = run(pak, "Space Right F5 wait=100 Space dump=shown x Right Right Right dump=before F5 dump=said Space dump=after Esc");
+  RunResult r = run(pak, "Space F5 wait=100 Space dump=palette x Right F5 wait=100 Space dump=shown x Right Right Right "
+                         "F5 wait=100 Space dump=colormap x dump=back Esc");
   ASSERT_EQ(r.status, 0) << r.err;
   int w = 0, h = 0;
   std::string rgb;
   ASSERT_TRUE(read_stored_png("dumps/shown.png", w, h, rgb));
   EXPECT_TRUE(same_bytes(rgb, rgb_of(conback.substr(8))));
-  EXPECT_NE(read_file("dumps/before.txt").find("gfx/colormap.lmp"), std::string::npos);
-  EXPECT_NE(read_file("dumps/said.txt").find("one of the game's colour tables"), std::string::npos);
-  EXPECT_EQ(read_file("dumps/after.txt"), read_file("dumps/before.txt"));
-  EXPECT_EQ(tones_of("a.wav").size(), 1u);  // conback's beep only
+  std::string map(64000, '\0');
+  for (int y = 0; y < 64; ++y) map.replace(size_t(y * 320), 256, colormap, size_t(y * 256), 256);
+  ASSERT_TRUE(read_stored_png("dumps/colormap.png", w, h, rgb));
+  EXPECT_TRUE(same_bytes(rgb, rgb_of(map)));
+  // The game's palette is the one ZEB's is made of: its grid shows in ZEB's colours.
+  std::string grid(64000, '\0');
+  for (int y = 0; y < 192; ++y)
+    for (int x = 0; x < 192; ++x) grid[size_t(y * 320 + x)] = char(y / 12 * 16 + x / 12);
+  ASSERT_TRUE(read_stored_png("dumps/palette.png", w, h, rgb));
+  EXPECT_TRUE(same_bytes(rgb, rgb_of(grid)));
+  EXPECT_NE(read_file("dumps/back.txt").find("gfx/colormap.lmp"), std::string::npos);
+  EXPECT_EQ(tones_of("a.wav").size(), 3u);  // a beep for each
   EXPECT_EQ(read_file("pack.pak"), pak);  // viewing changes nothing
+}
+
+// quakespasm's console background, 640 x 512, is shown reduced by 3 (214 x 171).
+TEST_F(ViewerSession, RealLargeConsoleBackground) {
+  const std::string pak = read_file(std::string(ZEB_REALDATA_DIR) + "/paks/quakespasm.pak");
+  if (pak.size() < 327700) GTEST_SKIP() << "realdata quakespasm.pak not found";
+  const std::string conback = pak.substr(12, 327688);
+  ASSERT_EQ(le32_at(conback, 0), 640u);
+  ASSERT_EQ(le32_at(conback, 4), 512u);
+  const RunResult r = run(pak, "Space Left Left Left Left F5 wait=100 Space dump=shown x dump=back Esc");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string frame(64000, '\0');
+  for (int y = 0; y < 171; ++y)
+    for (int x = 0; x < 214; ++x) frame[size_t(y * 320 + x)] = conback[size_t(8 + y * 3 * 640 + x * 3)];
+  int w = 0, h = 0;
+  std::string rgb;
+  ASSERT_TRUE(read_stored_png("dumps/shown.png", w, h, rgb));
+  EXPECT_TRUE(same_bytes(rgb, rgb_of(frame)));
+  EXPECT_EQ(read_file("pack.pak"), pak);
 }
 
 }  // namespace

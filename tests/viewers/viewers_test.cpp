@@ -122,14 +122,13 @@ TEST_F(Viewers, KeysTypedBeforeThePictureIsCompleteDoNotDismissIt) {
   EXPECT_TRUE(m.keyboard().empty());
 }
 
-// A graphic larger than the screen (or of no row length) is not shown: one line in text
-// mode says why, without a sound, and a key dismisses it.
-TEST_F(Viewers, GraphicsThatDoNotFitAreTurnedAwayWithALineAndNoSound) {
+// A graphic of a negative width (no row length) is not shown: one line in text mode
+// says why, without a sound, and a key dismisses it.
+TEST_F(Viewers, NegativeWidthsAreTurnedAwayWithALineAndNoSound) {
   struct Case {
     int32_t width, height;
   };
-  for (const Case c : {Case{321, 200}, Case{320, 201}, Case{-1, 10}, Case{-320, 1}, Case{INT32_MIN, 0},
-                       Case{100925952, 218827272}}) {
+  for (const Case c : {Case{-1, 10}, Case{-320, 1}, Case{INT32_MIN, 0}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     reset_program_state();
     open({{"gfx/big.lmp", lmp_bytes(c.width, c.height, std::string(1000, char(9)))}});
@@ -142,7 +141,45 @@ TEST_F(Viewers, GraphicsThatDoNotFitAreTurnedAwayWithALineAndNoSound) {
     EXPECT_EQ(m.vga().mode, 0x03);
     ASSERT_EQ(feeder.snapshots.size(), 1u);  // the line's wait, in text mode
     EXPECT_EQ(last_wait().mode, 0x03);
-    EXPECT_NE(characters(last_wait()).find("larger than the screen's 320 x 200"), std::string::npos);
+    EXPECT_NE(characters(last_wait()).find("a negative width, it is not shown."), std::string::npos);
+    dos_close(pack_state.handle);
+  }
+}
+
+// A graphic larger than the screen is shown reduced by the smallest whole n that fits
+// it, every n-th pixel of every n-th row from the top-left, with the beep; pixels its
+// entry does not hold stay black (the colour map read as a picture has 100925952 x
+// 218827272 pixels in its 16,384 bytes, of which only its first byte is one of them).
+TEST_F(Viewers, GraphicsLargerThanTheScreenAreReducedByAWholeFactor) {
+  struct Case {
+    int32_t width, height, n;
+  };
+  for (const Case c : {Case{321, 200, 2}, Case{320, 201, 2}, Case{640, 400, 2}, Case{641, 400, 3},
+                       Case{960, 600, 3}, Case{640, 512, 3}, Case{4000, 3, 13}, Case{2000000, 1, 6250},
+                       Case{100925952, 218827272, 1094137}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    // The table's n is the smallest that fits.
+    ASSERT_TRUE((c.width + c.n - 1) / c.n <= 320 && (c.height + c.n - 1) / c.n <= 200);
+    ASSERT_TRUE((c.width + c.n - 2) / (c.n - 1) > 320 || (c.height + c.n - 2) / (c.n - 1) > 200);
+    const int64_t stored = std::min<int64_t>(int64_t(c.width) * c.height, 16384);
+    const std::string pixels = test_pixels(size_t(stored), uint32_t(c.width));
+    reset_program_state();
+    open({{"gfx/big.lmp", lmp_bytes(c.width, c.height, pixels)}, {"gfx/next.lmp", std::string(70000, '\x33')}});
+    feeder = SnapshotFeeder{};
+    feeder.keys = {Key{0x39, ' '}};
+    feeder.skip = 1;
+    audio.samples.clear();
+    ASSERT_TRUE(view(0));
+    std::string want(64000, '\0');
+    for (int64_t y = 0; y * c.n < c.height && y < 200; ++y)
+      for (int64_t x = 0; x * c.n < c.width && x < 320; ++x) {
+        const int64_t at = y * c.n * c.width + x * c.n;
+        if (at < stored) want[size_t(y * 320 + x)] = pixels[size_t(at)];
+      }
+    EXPECT_EQ(last_wait().mode, 0x13);
+    EXPECT_TRUE(same_bytes(last_wait().graphics, want));
+    expect_one_beep(audio);
+    EXPECT_EQ(m.vga().mode, 0x03);
     dos_close(pack_state.handle);
   }
 }
@@ -187,12 +224,11 @@ TEST_F(Viewers, TextImageGoesStraightToTheScreenWithTheCursorHidden) {
 // Types without a viewer: the keys typed before F5 are dropped, and one line says why
 // nothing is shown, until a key.
 TEST_F(Viewers, OtherTypesSayWhyAndDropWaitingKeys) {
-  const char* names[] = {"x.txt", "maps/e1m1.bsp", "progs/s.spr", "progs.dat", "gfx.wad",
-                         "default.cfg", "demo1.dem", "quake.rc"};
+  const char* names[] = {"x.txt", "progs.dat", "default.cfg", "demo1.dem", "quake.rc"};
   std::vector<FixtureEntry> entries;
   for (const char* n : names) entries.push_back({n, std::string(5000, char(0xC4))});
   open(entries);
-  for (uint16_t i = 0; i < 8; ++i) {
+  for (uint16_t i = 0; i < std::size(names); ++i) {
     SCOPED_TRACE(names[i]);
     ASSERT_NE(pack_state.types[i], ET_LMP);
     ASSERT_NE(pack_state.types[i], ET_BIN);
@@ -242,18 +278,24 @@ TEST_F(Viewers, ViewersStopAtTheEndOfTheEntry) {
   }
 }
 
-TEST_F(Viewers, RealGraphicsFillTheScreenOrAreRefused) {
+TEST_F(Viewers, RealGraphicsFillTheScreen) {
   const std::string gfx = std::string(ZEB_REALDATA_DIR) + "/librequake/lq1/gfx/";
   const std::string conback = read_file(gfx + "conback.lmp"), colormap = read_file(gfx + "colormap.lmp");
   if (conback.size() != 64008 || colormap.size() != 16384) GTEST_SKIP() << "realdata gfx/ not found in " << gfx;
   open({{"gfx/colormap.lmp", colormap}, {"gfx/conback.lmp", conback}});
-  // colormap.lmp is a table, not a picture: one line says so, no sound.
+  // colormap.lmp is a table of 64 rows of 256 colours, shown as that picture.
   feeder.keys = {Key{0x39, ' '}, Key{0x39, ' '}};
+  feeder.skip = 1;
   ASSERT_TRUE(view(0));
-  EXPECT_TRUE(audio.tones().empty());
-  ASSERT_EQ(feeder.snapshots.size(), 1u);
-  EXPECT_NE(characters(last_wait()).find("one of the game's colour tables"), std::string::npos);
+  std::string map(64000, '\0');
+  for (int y = 0; y < 64; ++y) map.replace(size_t(y * 320), 256, colormap, size_t(y * 256), 256);
+  EXPECT_TRUE(same_bytes(last_wait().graphics, map));
+  expect_one_beep(audio);
   press_f5();
+  audio.samples.clear();
+  feeder = SnapshotFeeder{};
+  feeder.keys = {Key{0x39, ' '}};
+  feeder.skip = 1;
   ASSERT_TRUE(view(1));
   EXPECT_TRUE(same_bytes(last_wait().graphics, conback.substr(8)));
   expect_one_beep(audio);

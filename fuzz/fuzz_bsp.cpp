@@ -1,0 +1,8 @@
+// The map view: any bytes as the one .bsp entry of a pack, its textures stepped through
+// and left.
+#include "fuzz/one_entry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_view_one_entry("maps/fuzz.bsp", data, size, FUZZ_STEP_KEYS, sizeof FUZZ_STEP_KEYS / sizeof *FUZZ_STEP_KEYS);
+  return 0;
+}
