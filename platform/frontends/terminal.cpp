@@ -383,8 +383,17 @@ void TerminalFrontEnd::present(Machine& m) {
   // writes nothing does not count, so a change made just after it is shown at once.
   const int64_t now = mono_ns();
   if (m.frames() == presented_frame_ && now - last_present_ns_ < 1'000'000'000 / 70) return;
+  // A text screen as it was at the last look, nothing of the terminal's changed either:
+  // nothing to write, found without a walk over the cells (it sleeps in between).
+  const Vga& vga = m.vga();
+  const Look look{vga.changes, vga.mode_sets, vga.cursor_row, vga.cursor_col, vga.mode};
+  if (on_screen_ && shown_valid_ && !size_changed && vga.mode == 0x03 && look == looked_ &&
+      std::memcmp(looked_text_.data(), m.text_memory(), looked_text_.size()) == 0)
+    return;
   const uint64_t written = bytes_written_;
   show(m);
+  looked_ = look;
+  std::memcpy(looked_text_.data(), m.text_memory(), looked_text_.size());
   if (bytes_written_ == written) return;
   last_present_ns_ = now;
   presented_frame_ = m.frames();

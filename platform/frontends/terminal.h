@@ -69,6 +69,13 @@ class TerminalFrontEnd : public FrontEnd {
   uint64_t bytes_written_ = 0;
   int64_t last_present_ns_ = 0;  // of the last present that wrote something
   uint64_t presented_frame_ = ~uint64_t(0);  // the machine's frame of that present
+  // What the last look at a text screen saw, to find at once that nothing changed.
+  struct Look {
+    uint64_t changes = ~uint64_t(0), mode_sets = 0;
+    uint8_t cursor_row = 0, cursor_col = 0, mode = 0xFF;
+    bool operator==(const Look&) const = default;
+  } looked_;
+  std::array<uint8_t, 80 * 25 * 2> looked_text_{};
   bool input_closed_ = false;
   int64_t pending_since_ns_ = 0;  // when the decoder last took bytes it still holds  // the terminal hung up: its input is no longer waited on
   std::vector<uint8_t> shown_frame_;  // the frame and DAC behind the last picture
