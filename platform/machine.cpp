@@ -190,7 +190,8 @@ void Machine::idle_until(Ticks deadline, bool for_input) {
 
 void Machine::wait_for_host() {
   if (!config_.real_time) return;
-  for (int64_t left; (left = int64_t(now_) - host_time()) > 0;) front_end_->sleep(left);
+  // A plain sleep: input that comes now is for no one, and would end a front end's at once.
+  for (int64_t left; (left = int64_t(now_) - host_time()) > 0;) front_end_->FrontEnd::sleep(left);
 }
 
 void Machine::advance(Ticks duration) {

@@ -474,7 +474,7 @@ void TerminalFrontEnd::sleep(long long ns) {
   // A lone ESC becomes the Escape key once its time is up: the sleep ends then.
   if (decoder_.pending()) {
     const int64_t left = (TerminalKeyDecoder::ESC_TIMEOUT_MS + 1) * 1'000'000 - (mono_ns() - pending_since_ns_);
-    ns = std::clamp<long long>(left, 0, ns);
+    ns = std::min<long long>(ns, std::max<long long>(left, 1'000'000));
   }
   pollfd input{in_fd_, POLLIN, 0};
   const timespec ts{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
