@@ -46,6 +46,14 @@ struct QuietTerminal {
   }
 };
 
+// The next block starts after the program's own code between the interrupt and the
+// DSP's last byte, which the sanitizers make several times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr Ticks PROGRAM_TICKS = 250 * TICKS_PER_US;
+#else
+constexpr Ticks PROGRAM_TICKS = 50 * TICKS_PER_US;
+#endif
+
 }  // namespace
 
 TEST(RealClockBlocks, TheInterruptIsServedAtTheBlocksEndAndTheNextStartsRightAfter) {
@@ -111,7 +119,7 @@ TEST(RealClockBlocks, TheInterruptIsServedAtTheBlocksEndAndTheNextStartsRightAft
       EXPECT_GE(late.front(), 0);  // never before its time
       // Within 50 us; one block of twelve may meet a host that stalls for longer.
       EXPECT_LE(late[10], int64_t(50 * TICKS_PER_US));
-      EXPECT_LE(gap[9], int64_t(50 * TICKS_PER_US));
+      EXPECT_LE(gap[9], int64_t(PROGRAM_TICKS));
       m.set_front_end(nullptr);
       machine = nullptr;
     }
