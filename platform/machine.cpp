@@ -1,6 +1,5 @@
 #include "platform/machine.h"
 
-#include <poll.h>
 #include <sys/prctl.h>
 #include <time.h>
 

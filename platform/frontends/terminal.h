@@ -76,8 +76,8 @@ class TerminalFrontEnd : public FrontEnd {
     bool operator==(const Look&) const = default;
   } looked_;
   std::array<uint8_t, 80 * 25 * 2> looked_text_{};
-  bool input_closed_ = false;
-  int64_t pending_since_ns_ = 0;  // when the decoder last took bytes it still holds  // the terminal hung up: its input is no longer waited on
+  bool input_closed_ = false;  // the terminal hung up: its input is no longer waited on
+  int64_t pending_since_ns_ = 0;  // when the decoder last took bytes it still holds
   std::vector<uint8_t> shown_frame_;  // the frame and DAC behind the last picture
   uint64_t shown_dac_changes_ = ~uint64_t(0);
   struct Picture;  // the character-art canvas, where the build has libchafa
