@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <algorithm>
@@ -45,6 +46,8 @@ Machine::Machine(MachineConfig config)
   for (int irq = 0; irq < 8; ++irq) vectors_[Pic::VECTOR_BASE + irq] = default_irq_handler;
   front_end_ = &null_front_end_;
   host_start_ns_ = host_ns();
+  // The host's sleeps end when asked, not up to 50 us later as a thread's may by default.
+  if (config_.real_time) prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
 
   environment_ = config_.environment;
   const std::string blaster = config_.blaster ? *config_.blaster : blaster_for_card(config_);
@@ -89,12 +92,25 @@ void Machine::on_frame(Ticks deadline) {
   front_end_->frame(*this);
 }
 
+int64_t Machine::host_time() const { return host_ns() - host_start_ns_; }
+
 void Machine::sync_host_clock() {
-  const Ticks host = Ticks(host_ns() - host_start_ns_);
-  if (host > now_) now_ = host;
+  if (waiting_) return;  // a sleeping wait's clock stands until it lands
+  const int64_t t = host_time() + host_offset_;
+  if (t > 0 && Ticks(t) > now_) now_ = Ticks(t);
 }
 
 void Machine::service() {
+  if (config_.real_time && !waiting_ && scheduler_.next_deadline() <= now_) {
+    // The devices' own work (sound rendered, a frame presented) is the host's, done
+    // while the PC's devices would work beside its processor: it takes no machine time,
+    // so a program that waited for the event goes on at its moment.
+    waiting_ = true;
+    while (scheduler_.run_one(now_)) {
+    }
+    waiting_ = false;
+    host_offset_ = std::max(int64_t(now_) - host_time(), -int64_t(LAG_TICKS));
+  }
   while (scheduler_.run_one(now_)) {
   }
   next_deadline_ = scheduler_.next_deadline();
@@ -122,33 +138,59 @@ void Machine::set_interrupts_enabled(bool on) {
 }
 
 void FrontEnd::sleep(long long ns) {
-  // Short slices: without a way to wait for its input, the front end polls it.
-  ns = std::min<long long>(ns, 5'000'000);
+  // No host input to wait for: a plain sleep.
   timespec ts{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
   nanosleep(&ts, nullptr);
 }
 
-void Machine::host_sleep_until(Ticks t) {
+void Machine::real_time_wait(Ticks target, bool for_input) {
+  // A wait for a key lets the host reach the moment; a wait for one of the machine's
+  // own devices may end up to a frame before the host does, so a program that has
+  // waited for the host since (a key, then a retrace) goes on at once.
+  const int64_t ends_at = int64_t(target) - (for_input ? 0 : int64_t(LEAD_TICKS));
+  waiting_ = true;
+  bool pumped = false, key = false;
   for (;;) {
+    if (host_time() >= ends_at && (pumped || !for_input)) break;
     front_end_->pump(*this);
-    sync_host_clock();
-    if (now_ >= t || keyboard_.empty() == false) return;
-    // Ticks are nanoseconds; a wait without end is cut to slices by the front end.
-    front_end_->sleep(static_cast<long long>(std::min<Ticks>(t - now_, TICKS_PER_SECOND)));
+    pumped = true;
+    if (for_input && !keyboard_.empty()) {
+      key = true;
+      break;
+    }
+    const int64_t left = ends_at - host_time();
+    if (left > 0) front_end_->sleep(std::min<int64_t>(left, int64_t(TICKS_PER_SECOND)));
   }
+  waiting_ = false;
+  const int64_t host = host_time();
+  if (key) {
+    // The key came at the host's time, or at the machine's where that is ahead.
+    now_ = std::max(now_, Ticks(std::clamp<int64_t>(host, 0, int64_t(target))));
+  } else {
+    // On the moment waited for, however late the host woke: the clock stays behind the
+    // host's by that much, within a bound, and follows it from there.
+    now_ = std::max(target, Ticks(std::max<int64_t>(host - int64_t(LAG_TICKS), 0)));
+  }
+  host_offset_ = int64_t(now_) - host;
 }
 
-void Machine::idle_until(Ticks deadline) {
+void Machine::idle_until(Ticks deadline, bool for_input) {
   files_.write_out_all();  // nothing written waits on the program's idle time
   files_.forget_all_read_ahead();  // nor is anything read from before it
   Ticks target = std::min(deadline, scheduler_.next_deadline());
   if (target == NEVER) target = now_ + frame_start(1);
   if (config_.real_time) {
-    host_sleep_until(target);
+    if (target > now_ || for_input) real_time_wait(std::max(target, now_), for_input);
   } else if (target > now_) {
     now_ = target;
   }
   service();
+}
+
+void Machine::wait_for_host() {
+  if (!config_.real_time) return;
+  // A plain sleep: input that comes now is for no one, and would end a front end's at once.
+  for (int64_t left; (left = int64_t(now_) - host_time()) > 0;) front_end_->FrontEnd::sleep(left);
 }
 
 void Machine::advance(Ticks duration) {
@@ -198,7 +240,7 @@ bool Machine::key_available() {
     if (now_ - exhausted_since_ >= Ticks(front_end_->exhausted_grace_ms()) * TICKS_PER_MS)
       exit(front_end_->exhausted_status(), front_end_->exhausted_reason());
   }
-  if (wait.idle) idle_until(NEVER);
+  if (wait.idle) idle_until(NEVER, true);
   return !keyboard_.empty();
 }
 
@@ -211,7 +253,7 @@ Key Machine::read_key() {
     front_end_->input_wanted(*this);
     if (!keyboard_.empty()) continue;
     if (front_end_->input_exhausted()) exit(front_end_->exhausted_status(), front_end_->exhausted_reason());
-    idle_until(NEVER);
+    idle_until(NEVER, true);
   }
 }
 

@@ -91,10 +91,22 @@ class Machine final : private Clock {
     scheduler_.cancel(id);
     next_deadline_ = scheduler_.next_deadline();
   }
+  // With the real clock: how far the machine's time may run ahead of the host's (a wait
+  // for one of its own devices ends at once when its moment is that close), and how far
+  // it may stay behind the host's after a late wake-up before it skips ahead.
+  static constexpr Ticks LEAD_TICKS = TICKS_PER_SECOND / 70;
+  static constexpr Ticks LAG_TICKS = TICKS_PER_SECOND / 70;
+
   // Lets time pass until `deadline` or the next event, whichever comes first, serving
-  // events and interrupts on the way. Virtual clock: a jump; real clock: a sleep.
-  void idle_until(Ticks deadline);
+  // events and interrupts on the way. Virtual clock: a jump. Real clock: a sleep, after
+  // which the clock lands on that moment exactly, however late the host woke. A wait
+  // `for_input` (the program waits for a key) also ends when a key comes, and lets the
+  // host catch up with the machine first; any other wait ends only at its moment.
+  void idle_until(Ticks deadline, bool for_input = false);
   void advance(Ticks duration);  // a delay: time passes, events and interrupts are served
+  // Real clock: sleeps until the host has reached the machine's time (which may have run
+  // up to LEAD_TICKS ahead), so a run lasts as long as the time it showed.
+  void wait_for_host();
 
   // ---- bus cycles and interrupts
   void bus_cycle() {
@@ -141,8 +153,9 @@ class Machine final : private Clock {
  private:
   void service();
   void sync_host_clock();
+  int64_t host_time() const;
   void deliver_interrupts();
-  void host_sleep_until(Ticks t);
+  void real_time_wait(Ticks target, bool for_input);
   void on_frame(Ticks deadline);
 
   MachineConfig config_;
@@ -169,6 +182,11 @@ class Machine final : private Clock {
   Ticks now_ = 0;
   Ticks next_deadline_ = NEVER;
   int64_t host_start_ns_ = 0;
+  // Real clock: the machine's time less the host's, set where a wait lands (ahead of
+  // the host by up to LEAD_TICKS, behind by up to LAG_TICKS); the clock follows the
+  // host's from there, and stands still while a wait sleeps.
+  int64_t host_offset_ = 0;
+  bool waiting_ = false;
   uint64_t frames_ = 0;
   bool interrupts_enabled_ = true;
   bool irq_pending_ = false;

@@ -49,6 +49,8 @@ class SoundBlaster : public PortDevice {
   bool playing() const { return active_; }
   // Blocks played to their end since the machine started.
   uint64_t blocks_played() const { return blocks_played_; }
+  // When the block in play ends (its interrupt's moment); 0 while none plays.
+  Ticks block_end() const { return end_scheduled_ ? end_event_.first : 0; }
   uint64_t samples_played() const { return samples_played_; }
 
   uint8_t read_port(uint16_t port) override;

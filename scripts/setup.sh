@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev    # the window front end
   libchafa-dev   # pictures in the terminal front end
   xvfb xdotool x11-apps x11-utils netpbm   # the window front end's tests: a virtual X server, keys, screenshots
+  libxtst-dev libxdamage-dev   # the key-to-screen measure sends X test keys and waits for the damage they cause
   openbox        # the window tests run once without a window manager and once under this one
   imagemagick    # the picture tests compare with what ImageMagick and netpbm decode
   darkplaces-server   # a real Quake engine loads the packs that ZEB writes

@@ -322,6 +322,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
 
   std::string reason;
   int status = run_main(program, argv[0], args, reason);
+  machine.wait_for_host();
   machine.audio().render_until(machine.now());
   if (speakers) speakers->drain(500);  // the last sound plays out before the device closes
   if (program.host_terminal_only) crt_reset();

@@ -9,13 +9,13 @@
 
 #define ZEB_SDL_CALLS(X)                                                                                      \
   X(CloseAudioDevice) X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(Delay) X(DestroyRenderer)          \
-  X(DestroyTexture) X(DestroyWindow) X(GetDesktopDisplayMode) X(GetDisplayBounds) X(GetKeyFromScancode)        \
-  X(GetRendererOutputSize) X(GetWindowDisplayIndex) X(GetWindowPosition) X(GetWindowSize) X(GetWindowWMInfo)   \
-  X(Init) X(InitSubSystem) X(LoadFunction) X(LoadObject) X(OpenAudioDevice) X(PauseAudioDevice) X(PollEvent)   \
-  X(Quit) X(QuitSubSystem) X(RaiseWindow) X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderSetViewport)   \
-  X(SetHint) X(SetRenderDrawColor) X(SetRenderTarget) X(SetTextureScaleMode) X(SetWindowBordered)              \
-  X(SetWindowFullscreen) X(SetWindowPosition) X(SetWindowSize) X(StopTextInput) X(UnloadObject)               \
-  X(UpdateTexture) X(WaitEventTimeout)
+  X(DestroyTexture) X(DestroyWindow) X(GetDesktopDisplayMode) X(GetDisplayBounds) X(GetKeyFromScancode)       \
+  X(GetRendererOutputSize) X(GetWindowDisplayIndex) X(GetWindowPosition) X(GetWindowSize) X(GetWindowWMInfo)  \
+  X(HasEvents) X(Init) X(InitSubSystem) X(LoadFunction) X(LoadObject) X(OpenAudioDevice) X(PauseAudioDevice)  \
+  X(PollEvent) X(PumpEvents) X(Quit) X(QuitSubSystem) X(RaiseWindow) X(RenderClear) X(RenderCopy)             \
+  X(RenderPresent) X(RenderSetViewport) X(SetHint) X(SetRenderDrawColor) X(SetRenderTarget)                   \
+  X(SetTextureScaleMode) X(SetWindowBordered) X(SetWindowFullscreen) X(SetWindowPosition) X(SetWindowSize)    \
+  X(StopTextInput) X(UnloadObject) X(UpdateTexture) X(WaitEventTimeout)
 
 struct SdlCalls {
 #define ZEB_SDL_CALL(name) decltype(&::SDL_##name) name = nullptr;

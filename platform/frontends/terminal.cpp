@@ -379,9 +379,27 @@ void TerminalFrontEnd::draw_notice(const std::string& text) {
 
 void TerminalFrontEnd::present(Machine& m) {
   if (!started_ || !m.display_touched()) return;
+  // Once a frame of the machine, or after 1/70 s where its frames stand; a look that
+  // writes nothing does not count, so a change made just after it is shown at once.
   const int64_t now = mono_ns();
-  if (now - last_present_ns_ < 1'000'000'000 / 70) return;
+  if (m.frames() == presented_frame_ && now - last_present_ns_ < 1'000'000'000 / 70) return;
+  // A text screen as it was at the last look, nothing of the terminal's changed either:
+  // nothing to write, found without a walk over the cells (it sleeps in between).
+  const Vga& vga = m.vga();
+  const Look look{vga.changes, vga.mode_sets, vga.cursor_row, vga.cursor_col, vga.mode};
+  if (on_screen_ && shown_valid_ && !size_changed && vga.mode == 0x03 && look == looked_ &&
+      std::memcmp(looked_text_.data(), m.text_memory(), looked_text_.size()) == 0)
+    return;
+  const uint64_t written = bytes_written_;
+  show(m);
+  looked_ = look;
+  std::memcpy(looked_text_.data(), m.text_memory(), looked_text_.size());
+  if (bytes_written_ == written) return;
   last_present_ns_ = now;
+  presented_frame_ = m.frames();
+}
+
+void TerminalFrontEnd::show(Machine& m) {
   if (!on_screen_) enter_screen(m);
   if (size_changed) {
     size_changed = 0;
@@ -451,6 +469,19 @@ void TerminalFrontEnd::draw_text(Machine& m, bool full) {
   shown_font_ = vga.user_font;
 }
 
+void TerminalFrontEnd::sleep(long long ns) {
+  if (!started_ || input_closed_) return FrontEnd::sleep(ns);
+  // A lone ESC becomes the Escape key once its time is up: the sleep ends then.
+  if (decoder_.pending()) {
+    const int64_t left = (TerminalKeyDecoder::ESC_TIMEOUT_MS + 1) * 1'000'000 - (mono_ns() - pending_since_ns_);
+    ns = std::min<long long>(ns, std::max<long long>(left, 1'000'000));
+  }
+  pollfd input{in_fd_, POLLIN, 0};
+  const timespec ts{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+  if (ppoll(&input, 1, &ts, nullptr) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)))
+    input_closed_ = true;  // it would wake every sleep at once from now on
+}
+
 void TerminalFrontEnd::pump(Machine& m) {
   if (!started_) return;
   present(m);
@@ -462,7 +493,9 @@ void TerminalFrontEnd::pump(Machine& m) {
     if (n <= 0) break;
     bytes.append(buffer, size_t(n));
   }
+  const bool was_pending = decoder_.pending();
   std::vector<Key> keys = bytes.empty() ? decoder_.idle(now_ms) : decoder_.feed(bytes, now_ms);
+  if (decoder_.pending() && (!was_pending || !bytes.empty())) pending_since_ns_ = mono_ns();
   held_.take(keys);
   held_.feed(m);
 }
@@ -482,6 +515,7 @@ void TerminalFrontEnd::leave_screen(Machine* m) {
 void TerminalFrontEnd::finish(Machine& m, int, const std::string& reason) {
   if (started_) {
     last_present_ns_ = 0;
+    presented_frame_ = ~uint64_t(0);
     leave_screen(&m);
     restore_terminal_now();
   }

@@ -1,6 +1,7 @@
 // The terminal front end: the 80x25 text screen drawn in the host terminal with the
 // VGA's colours and CP437 shown as Unicode, keys decoded from the terminal's escape
-// sequences. Only changed cells are written, at most 70 times a second. Mode 13h is
+// sequences. Only changed cells are written, once a frame of the machine (or 1/70 s)
+// at most. It sleeps on the terminal's input and the machine's next event. Mode 13h is
 // drawn as a picture (sixel or kitty graphics where the terminal has them, Unicode
 // character art otherwise) at 4:3. The terminal is restored on every way out, and the
 // last screen stays on it when the program ends.
@@ -28,6 +29,8 @@ class TerminalFrontEnd : public FrontEnd {
   void input_wanted(Machine& machine) override { pump(machine); }
   void pump(Machine& machine) override;
   void frame(Machine& machine) override { present(machine); }
+  // Until a byte from the terminal, or `ns` have passed.
+  void sleep(long long ns) override;
   void finish(Machine& machine, int status, const std::string& reason) override;
   bool real_time() const override { return true; }
 
@@ -39,6 +42,7 @@ class TerminalFrontEnd : public FrontEnd {
   static std::string sgr(uint8_t attribute, TerminalColours colours);
 
  private:
+  void show(Machine& machine);  // writes what changed since the last present
   void write_out(const std::string& s);
   void enter_screen(Machine& machine);
   void leave_screen(Machine* machine);
@@ -63,7 +67,17 @@ class TerminalFrontEnd : public FrontEnd {
   int rows_ = 25, cols_ = 80, top_ = 0, left_ = 0;
   bool too_small_ = false;
   uint64_t bytes_written_ = 0;
-  int64_t last_present_ns_ = 0;
+  int64_t last_present_ns_ = 0;  // of the last present that wrote something
+  uint64_t presented_frame_ = ~uint64_t(0);  // the machine's frame of that present
+  // What the last look at a text screen saw, to find at once that nothing changed.
+  struct Look {
+    uint64_t changes = ~uint64_t(0), mode_sets = 0;
+    uint8_t cursor_row = 0, cursor_col = 0, mode = 0xFF;
+    bool operator==(const Look&) const = default;
+  } looked_;
+  std::array<uint8_t, 80 * 25 * 2> looked_text_{};
+  bool input_closed_ = false;  // the terminal hung up: its input is no longer waited on
+  int64_t pending_since_ns_ = 0;  // when the decoder last took bytes it still holds
   std::vector<uint8_t> shown_frame_;  // the frame and DAC behind the last picture
   uint64_t shown_dac_changes_ = ~uint64_t(0);
   struct Picture;  // the character-art canvas, where the build has libchafa

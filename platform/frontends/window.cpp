@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <poll.h>
 #include <time.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -143,6 +144,12 @@ bool WindowFrontEnd::start() {
   sdl.SetTextureScaleMode(text_texture_, SDL_ScaleModeNearest);
   sdl.SetTextureScaleMode(graphics_texture_, SDL_ScaleModeNearest);
   sdl.StopTextInput();
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (sdl.GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+    x_connection_ = ConnectionNumber(info.info.x11.display);
+#endif
 
   return true;
 }
@@ -192,9 +199,19 @@ void WindowFrontEnd::pump(Machine& m) {
 
 void WindowFrontEnd::sleep(long long ns) {
   if (!window_) return FrontEnd::sleep(ns);
-  // Up to the machine's next event (a frame start at most 1/70 s away), or an event.
-  const int ms = int(std::clamp<long long>(ns / 1'000'000, 1, 1000 / 70));
-  sdl.WaitEventTimeout(nullptr, ms);
+  // What SDL has already read from the server is not seen on the socket: it is taken
+  // first, and any event ends the sleep.
+  sdl.PumpEvents();
+  if (sdl.HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  if (x_connection_ >= 0) {
+    pollfd connection{x_connection_, POLLIN, 0};
+    const timespec ts{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+    ppoll(&connection, 1, &ts, nullptr);
+    return;
+  }
+  // Elsewhere SDL waits in whole milliseconds: those for events, the rest in a sleep.
+  if (ns >= 1'000'000) sdl.WaitEventTimeout(nullptr, int(std::min<long long>(ns / 1'000'000, 1000)));
+  else FrontEnd::sleep(ns);
 }
 
 void WindowFrontEnd::frame(Machine& m) {
@@ -204,8 +221,10 @@ void WindowFrontEnd::frame(Machine& m) {
 }
 
 void WindowFrontEnd::present(Machine& m, bool force) {
+  // Once a frame of the machine, so a change made just after its frame started (a
+  // retrace wait's) is shown at once; or after 1/70 s where the machine's frames stand.
   const int64_t now = mono_ns();
-  if (!force && now - last_present_ns_ < 1'000'000'000 / 70) return;
+  if (!force && m.frames() == presented_frame_ && now - last_present_ns_ < 1'000'000'000 / 70) return;
   const Vga& vga = m.vga();
   SDL_Texture* texture = nullptr;
   // The size the renderer really draws at now: a resize or a fullscreen toggle
@@ -247,6 +266,7 @@ void WindowFrontEnd::present(Machine& m, bool force) {
   shown_changes_ = vga.changes;
   dirty_window_ = false;
   last_present_ns_ = now;
+  presented_frame_ = m.frames();
 
   const int src_w = vga.mode == 0x13 ? 320 : TEXT_PIXELS_WIDE, src_h = vga.mode == 0x13 ? 200 : TEXT_PIXELS_HIGH;
   const PictureGeometry g = picture_geometry(w, h, src_w, src_h);

@@ -1,7 +1,7 @@
 // The window front end (SDL2): the PC's screen in a window (text mode at the VGA's
 // 720x400 with the loaded font, mode 13h stretched to 4:3), its keyboard from host
 // key events (its sound goes through the SDL audio sink, as the terminal's does).
-// Presents only what changed, at most 70 times a second.
+// Presents only what changed, once a frame of the machine (or 1/70 s) at most.
 #pragma once
 
 #include <atomic>
@@ -40,7 +40,7 @@ class WindowFrontEnd : public FrontEnd {
   void input_wanted(Machine& machine) override { pump(machine); }
   void pump(Machine& machine) override;
   void frame(Machine& machine) override;
-  // Waits for a host event rather than polling for one.
+  // Waits for a host event rather than polling for one, to the nanosecond.
   void sleep(long long ns) override;
   void finish(Machine& machine, int status, const std::string& reason) override;
   bool real_time() const override { return true; }
@@ -83,5 +83,7 @@ class WindowFrontEnd : public FrontEnd {
   std::vector<uint8_t> shown_frame_;
   uint64_t presents_ = 0;
   int64_t last_present_ns_ = 0;
+  uint64_t presented_frame_ = ~uint64_t(0);  // the machine's frame of the last present
+  int x_connection_ = -1;  // the X server's socket, where the window is on one
   bool dirty_window_ = true;
 };
