@@ -157,6 +157,7 @@ void check_mdl(LintPack& pack, size_t index) {
     }
   }
   const uint64_t frame_bytes = plus(MDL_FRAME_HEAD_BYTES, times(uint64_t(verts), MDL_VERTEX_BYTES));
+  int64_t zero_interval_group = -1;  // the first frame group with an interval not above 0
   for (int64_t f = 0; ok && broken.empty() && f < frames; ++f) {
     const int32_t type = walk.word(walk.at, ok);
     if (!ok) break;
@@ -172,9 +173,10 @@ void check_mdl(LintPack& pack, size_t index) {
       break;
     }
     const uint64_t intervals_at = plus(walk.at, 4 + MDL_GROUP_HEAD_BYTES);
+    // Darkplaces takes such an interval (it warns and uses 0.1), so the walk goes on.
     if (!walk.intervals_positive(intervals_at, uint64_t(members), ok)) {
-      if (ok) broken = "frame group " + std::to_string(f) + " has an interval that is not above 0";
-      break;
+      if (!ok) break;
+      if (zero_interval_group < 0) zero_interval_group = f;
     }
     walk.at = plus(intervals_at, plus(4 * uint64_t(members), times(uint64_t(members), frame_bytes)));
     poses = plus(poses, uint64_t(members));
@@ -188,10 +190,15 @@ void check_mdl(LintPack& pack, size_t index) {
     header_problem(pack, index,
                    "the model's skins, vertices, triangles and frames run past the entry's " + std::to_string(length) +
                        " bytes: the engine reads past the model");
-  else if (poses > MAX_ALIAS_POSES)
+  else if (zero_interval_group >= 0)
+    add_problem_for(pack, "mdl-header", Severity::error, ENGINE_QUAKE, int64_t(index),
+                    "frame group " + std::to_string(zero_interval_group) +
+                        " has an interval that is not above 0: the original engine stops with \"interval<=0\" "
+                        "(darkplaces warns and uses 0.1)");
+  if (broken.empty() && !walk.short_of_data && poses > MAX_ALIAS_POSES)
     beyond(count_text(poses) + " frames counting those inside frame groups (at most 256)");
   if (!over.empty())
     add_problem(pack, "mdl-limits", Severity::error, int64_t(index),
                 "over the original engine's limits: " + over + "; it stops with an error or overruns its tables "
-                "(later engines raise some of these limits)");
+                "(darkplaces loads such models)");
 }

@@ -15,7 +15,7 @@ bool read_directory(LintPack& pack, uint64_t max_entries) {
         p.message += "; " + note;
         noted = true;
       }
-    if (!noted) add_problem(pack, "too-many-entries", Severity::error, NO_ENTRY, note);
+    if (!noted) add_problem_for(pack, "too-many-entries", Severity::error, BOTH_ENGINES, NO_ENTRY, note);
   }
   std::vector<PackEntry> records(static_cast<size_t>(count));
   if (!read_source(*pack.source, uint64_t(pack.dir_offset), records.data(), records.size() * sizeof(PackEntry)))

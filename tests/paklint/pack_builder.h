@@ -99,7 +99,18 @@ inline std::string mdl(const Mdl& m) {
   return all;
 }
 
-inline std::string bsp(int32_t version = 29) { return le32(uint32_t(version)) + std::string(120, '\0'); }
+// A map: its four-byte mark, then 15 lumps of 8 bytes each after the lump table; `empty`
+// makes one lump empty, `outside` makes one run 1 byte past the map.
+inline std::string bsp_marked(const std::string& mark, int empty = -1, int outside = -1) {
+  std::string table, data;
+  for (int i = 0; i < 15; ++i) {
+    const uint32_t length = i == empty ? 0 : 8;
+    table += le32(uint32_t(124 + data.size())) + le32(i == outside ? length + 1 : length);
+    data += std::string(length, char('a' + i));
+  }
+  return mark + table + data;
+}
+inline std::string bsp(int32_t version = 29) { return bsp_marked(le32(uint32_t(version))); }
 
 inline std::string spr(const std::string& ident = "IDSP", int32_t version = 1, int32_t frames = 1) {
   std::string s = ident + le32(uint32_t(version)) + le32(2) + le_float(8.0f) + le32(4) + le32(4) +
@@ -118,7 +129,6 @@ inline std::vector<FixtureEntry> clean_entries() {
       {"gfx/conback.lmp", lmp(32, 20)},
       {"gfx/palette.lmp", std::string(768, '\x10')},
       {"gfx/colormap.lmp", std::string(16385, '\x02')},
-      {"gfx/pop.lmp", std::string(256, '\0')},
       {"sound/misc/menu1.wav", good_wav()},
       {"sound/ambience/drone.wav",
        wav(riff_chunk("JUNK", "1234") + riff_chunk("fmt ", pcm_format(1, 1, 22050, 16)) + riff_chunk("LIST", "abc") +
@@ -126,9 +136,9 @@ inline std::vector<FixtureEntry> clean_entries() {
       {"progs/player.mdl", mdl(Mdl{})},
       {"progs/flame.mdl", mdl(grouped)},
       {"maps/e1m1.bsp", bsp(29)},
-      {"maps/big.bsp", "BSP2" + std::string(60, '\0')},
+      {"maps/big.bsp", bsp_marked("BSP2")},
       {"progs/s_bubble.spr", spr()},
-      {"notes..txt", "two dots inside a name are fine"},
+      {"notes.v2.txt", "more than one dot in a name is fine"},
       {"progs.dat", std::string(40, '\x01')},
   };
 }
