@@ -32,7 +32,9 @@ void check_name(LintPack& pack, size_t index) {
   const int64_t at = int64_t(index);
   const std::string name = entry_name(entry);
   if (name.empty()) {
-    add_problem(pack, "name-empty", Severity::error, at, "the entry has no name: no engine can ask for its data");
+    add_problem(pack, "name-empty", Severity::error, at,
+                "the entry has no name: darkplaces refuses an empty name, and the original engine serves it only to "
+                "a request for an empty name, which no game makes");
     return;
   }
   if (entry.name_length == ENTRY_NAME_BYTES) {

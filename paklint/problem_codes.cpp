@@ -21,7 +21,7 @@ const ProblemCode PROBLEM_CODES[] = {
     {"empty-pack", Severity::error, Q, "the pack has no entries"},
     {"too-many-entries", Severity::error, Q, "more than 2,048 entries"},
     {"pack-over-2gib", Severity::error, Q, "the file is larger than 2 GiB - 1 byte"},
-    {"name-empty", Severity::error, BOTH, "the entry has no name"},
+    {"name-empty", Severity::error, DP, "the entry has no name"},
     {"name-unterminated", Severity::error, BOTH, "the name fills all 56 bytes of its field, with no terminator"},
     {"name-too-long", Severity::error, BOTH, "the name is over 55 characters"},
     {"name-backslash", Severity::error, DP, "the name contains \\"},

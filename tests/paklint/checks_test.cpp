@@ -117,7 +117,7 @@ std::vector<Row> rows() {
       {"an empty ZIP archive", std::string("PK\5\6") + std::string(18, '\0'), {{"zip-archive", NO_ENTRY, W, QD}}},
       {"2,048 entries", many_entries(2048), {}},
 
-      {"an empty name", one("", "x"), {{"name-empty", 0, E, QD}}},
+      {"an empty name", one("", "x"), {{"name-empty", 0, E, DP}}},
       {"a name of 56 characters", one(name_of_length(56), "x"), {{"name-unterminated", 0, E, QD}, {"name-too-long", 0, E, QD}}},
       {"a backslash", one("gfx\\a.cfg", "x"), {{"name-backslash", 0, E, DP}}},
       {"a leading slash", one("/a.cfg", "x"), {{"name-absolute", 0, E, DP}}},

@@ -1,7 +1,8 @@
-// PAKLINT beside a real Quake engine (Debian's darkplaces-server, skipped where it is not
-// installed): every pack PAKLINT finds free of errors loads, and the engine finds each of
-// its entries by name; and for the codes whose point is what an engine does, what this
-// engine does with such a pack.
+// PAKLINT beside real Quake engines: darkplaces (Debian's darkplaces-server) and quakespasm,
+// which keeps the original engine's loader, each skipped where it is not installed. A table
+// of packs, one or more for each code an engine's loader decides, is run in both engines;
+// for each engine family PAKLINT's verdict (an error that affects it, or none) must be what
+// the engine did. Then, for darkplaces, what it does in a few cases in detail.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -43,40 +44,6 @@ class Engine : public testing::Test {
   TempDir dir;
 };
 
-// Packs with no error, only warnings or nothing at all: each loads whole, and +which
-// finds every entry under its name.
-TEST_F(Engine, PacksWithoutErrorsLoadEveryEntry) {
-  std::vector<std::pair<std::string, std::string>> packs = {
-      {"clean", pack_bytes(pak::clean_entries())},
-      {"dead space", raw_pack("aaaaXXbbbb", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 18, 4)})},
-      {"directory first", pack_header(12, 64) + pack_record("a.cfg", 76, 5) + "hello"},
-      {"shared data", raw_pack("abcd", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 12, 4)})},
-      {"upper case and a trailing slash", pack_bytes({{"Gfx/A.cfg", "1"}, {"maps/", ""}})},
-      {"a picture with bytes after it", pack_bytes({{"gfx/a.lmp", pak::lmp(4, 4, 3)}})},
-  };
-  for (const char* real : {"lq_sample_qpakman.pak", "qmin_pak0.pak", "qmin_pak1.pak", "quakespasm.pak"}) {
-    const std::string path = std::string(ZEB_REALDATA_DIR) + "/paks/" + real;
-    if (fs::exists(path)) packs.push_back({real, read_file(path)});
-  }
-  for (const auto& [what, bytes] : packs) {
-    const PackReport report = lint(bytes);
-    for (const Problem& p : report.problems) ASSERT_EQ(p.severity, Severity::warning) << what << ": " << p.message;
-    // The names from the pack's own directory.
-    std::vector<std::string> names, commands;
-    const uint32_t dir_offset = le32_at(bytes, 4);
-    const uint32_t dir_length = le32_at(bytes, 8);
-    for (uint32_t at = dir_offset; at < dir_offset + dir_length; at += 64) {
-      names.push_back(std::string(bytes.data() + at, ::strnlen(bytes.data() + at, 56)));
-      commands.push_back("+which");
-      commands.push_back(names.back());
-    }
-    const std::string out = engine(bytes, commands);
-    EXPECT_TRUE(has(out, "Added packfile " + dir.path() + "/game/id1/pak0.pak (" + std::to_string(names.size()) + " files)"))
-        << what << "\n" << out;
-    for (const std::string& name : names) EXPECT_TRUE(has(out, which(name))) << what << ": " << name << "\n" << out;
-  }
-}
-
 // too-many-entries: the original engine stops above 2,048 entries; darkplaces takes up to
 // 65,536 and refuses more, so the code is an error for the engines that keep the limit.
 TEST_F(Engine, TooManyEntries) {
@@ -97,36 +64,26 @@ TEST_F(Engine, TooManyEntries) {
   EXPECT_TRUE(has(out, "f1.cfg isn't anywhere")) << out;
 }
 
-// duplicate: the engine warns and serves the first of two entries of one name.
-TEST_F(Engine, DuplicateServesTheFirst) {
-  const std::string bytes = pack_bytes({{"a.cfg", "echo FIRST\n"}, {"a.cfg", "echo SECOND\n"}});
-  const PackReport r = lint(bytes);
-  ASSERT_EQ(r.problems.size(), 1u);
-  EXPECT_STREQ(r.problems[0].code, "duplicate");
-  EXPECT_EQ(r.problems[0].entry, 1);
-  const std::string out = engine(bytes, {"+exec", "a.cfg"});
-  EXPECT_TRUE(has(out, "contains the file a.cfg several times")) << out;
-  EXPECT_TRUE(has(out, "FIRST")) << out;
-  EXPECT_FALSE(has(out, "SECOND")) << out;
-}
-
-// name-uppercase and duplicate-case: darkplaces ignores case (the original engine does
-// not), so it finds an upper-case name asked in lower case, and of two names equal but
-// for case it serves the first for both.
-TEST_F(Engine, CaseIsIgnored) {
-  std::string bytes = pack_bytes({{"Cfg/Up.cfg", "echo UPPER\n"}});
-  EXPECT_STREQ(lint(bytes).problems.at(0).code, "name-uppercase");
-  std::string out = engine(bytes, {"+exec", "cfg/up.cfg"});
-  EXPECT_TRUE(has(out, "UPPER")) << out;
-
-  bytes = pack_bytes({{"c.cfg", "echo LOWER\n"}, {"C.cfg", "echo CAPITAL\n"}});
-  const PackReport r = lint(bytes);
-  ASSERT_EQ(r.problems.size(), 2u);
-  EXPECT_STREQ(r.problems[0].code, "duplicate-case");
-  out = engine(bytes, {"+exec", "C.cfg"});
-  EXPECT_TRUE(has(out, "several times")) << out;
-  EXPECT_TRUE(has(out, "LOWER")) << out;
-  EXPECT_FALSE(has(out, "CAPITAL")) << out;
+// duplicate: darkplaces files the directory sorted and searches it by halves, so which
+// copy it serves depends on the whole directory; the message names the one it serves.
+TEST_F(Engine, DuplicateServesTheCopyTheReportNames) {
+  for (size_t before = 0; before < 6; ++before) {
+    std::vector<FixtureEntry> entries;
+    for (size_t i = 0; i < before; ++i) entries.push_back({"b" + std::to_string(i) + ".cfg", ""});
+    entries.push_back({"a.cfg", "echo COPY" + std::to_string(before) + "\n"});
+    entries.push_back({"a.cfg", "echo COPY" + std::to_string(before + 1) + "\n"});
+    const std::string bytes = pack_bytes(entries);
+    const PackReport r = lint(bytes);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_STREQ(r.problems[0].code, "duplicate");
+    const std::string& m = r.problems[0].message;
+    const size_t at = m.find("darkplaces serves index ");
+    ASSERT_NE(at, std::string::npos) << m;
+    const std::string served = m.substr(at + 24, m.find(' ', at + 24) - at - 24);
+    const std::string out = engine(bytes, {"+exec", "a.cfg"});
+    EXPECT_TRUE(has(out, "contains the file a.cfg several times")) << out;
+    EXPECT_TRUE(has(out, "COPY" + served)) << before << " before: " << m << "\n" << out;
+  }
 }
 
 // directory-length-not-multiple: darkplaces refuses the whole pack.

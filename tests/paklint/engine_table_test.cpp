@@ -1,0 +1,247 @@
+// PAKLINT's verdict per engine family against what two real engines do with the same
+// packs: darkplaces (Debian's darkplaces-server) and quakespasm (dedicated), which keeps
+// the original engine's loader. Each pack of the table is put in a game folder as pak0.pak
+// (and pak1.pak where a case needs a second pack) and each engine, with a time limit, runs
+// `path` and then `exec` of a name for each entry to probe, each entry a cfg that echoes a
+// marker of its own. An engine did fine with a pack when it did not stop, listed the pack
+// in its search path and printed every probe's marker; that must be exactly when PAKLINT,
+// limited to that engine's family, finds no error. Names are asked in lower case, as the
+// game asks for them.
+//
+// quakespasm needs a base game folder with gfx.wad (an empty WAD2 made here) and the
+// registration table gfx/pop.lmp (from ../shared/realdata), since it plays a game folder
+// of its own only as the registered game; and a home folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "paklint/paklint.h"
+#include "tests/paklint/pack_builder.h"
+#include "tests/platform/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const DARKPLACES = "/usr/games/darkplaces-server";
+const char* const QUAKESPASM = "/usr/games/quakespasm";
+const char* const TIMEOUT = "/usr/bin/timeout";
+const std::string POP_TABLE = std::string(ZEB_REALDATA_DIR) + "/librequake/lq1/gfx/pop.lmp";
+
+struct Probe {
+  std::string name;    // as asked
+  std::string marker;  // what the entry's own bytes echo
+};
+
+struct Case {
+  std::string what;
+  std::vector<std::string> packs;  // pak0.pak (the one PAKLINT reads), pak1.pak, ...
+  std::vector<Probe> probes;
+};
+
+std::string cfg(const std::string& marker) { return "echo " + marker + "\n"; }
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+// A pack of cfg entries, each echoing MARK<index>, probed by its name in lower case.
+Case cfg_case(const std::string& what, const std::vector<std::string>& names) {
+  std::vector<FixtureEntry> entries;
+  std::vector<Probe> probes;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string marker = "MARK" + std::to_string(i) + "X";
+    entries.push_back({names[i], cfg(marker)});
+    probes.push_back({lower(names[i]), marker});
+  }
+  return {what, {pack_bytes(entries)}, probes};
+}
+
+std::vector<Case> cases() {
+  const std::string a = cfg("AAAX"), b = cfg("BBBX");
+  std::vector<Case> all = {
+      cfg_case("a clean pack", {"a.cfg", "maps/b.cfg", "x.y/z.cfg"}),
+      cfg_case("a name that ends with /", {"a.cfg/"}),
+      cfg_case("a name with a control character", {"a\x01" "b.cfg"}),
+      cfg_case("a file named like a folder", {"maps", "maps/b.cfg"}),
+      cfg_case("an empty name", {""}),
+      cfg_case("a name that fills its field", {std::string(52, 'x') + ".cfg"}),
+      cfg_case("a backslash", {"a\\b.cfg"}),
+      cfg_case("a leading slash", {"/a.cfg"}),
+      cfg_case("a .. component", {"../a.cfg"}),
+      cfg_case("a drive", {"c:a.cfg"}),
+      cfg_case("two dots inside", {"notes..cfg"}),
+      cfg_case("two slashes", {"a//b.cfg"}),
+      cfg_case("a ./ inside", {"a/./b.cfg"}),
+      cfg_case("a name of a dot", {"a/.b.cfg"}),
+      cfg_case("a leading dot", {".a.cfg"}),
+      cfg_case("only a dot", {"."}),
+      cfg_case("a name that ends with /.", {"a/."}),
+      cfg_case("upper case", {"Up.cfg"}),
+      cfg_case("one name twice", {"a.cfg", "a.cfg"}),
+      cfg_case("one name twice after another", {"b.cfg", "a.cfg", "a.cfg"}),
+      cfg_case("names equal but for case", {"c.cfg", "C.cfg"}),
+      {"a directory of 64 + 10 bytes", {raw_pack(a, {pack_record("a.cfg", 12, int32_t(a.size()))}, 10)}, {{"a.cfg", "AAAX"}}},
+      {"the directory before the data",
+       {pack_header(12, 64) + pack_record("a.cfg", 76, int32_t(a.size())) + a},
+       {{"a.cfg", "AAAX"}}},
+      {"bytes between entries",
+       {raw_pack(a + "XXXX" + b, {pack_record("a.cfg", 12, int32_t(a.size())),
+                                  pack_record("b.cfg", int32_t(16 + a.size()), int32_t(b.size()))})},
+       {{"a.cfg", "AAAX"}, {"b.cfg", "BBBX"}}},
+      {"two names for the same data",
+       {raw_pack(a, {pack_record("a.cfg", 12, int32_t(a.size())), pack_record("b.cfg", 12, int32_t(a.size()))})},
+       {{"a.cfg", "AAAX"}, {"b.cfg", "AAAX"}}},
+      {"data that overlaps",
+       {raw_pack(a + b, {pack_record("a.cfg", 12, int32_t(a.size() + b.size())),
+                         pack_record("b.cfg", int32_t(12 + a.size()), int32_t(b.size()))})},
+       {{"a.cfg", "AAAX"}, {"b.cfg", "BBBX"}}},
+      {"an entry at a negative offset", {raw_pack(a, {pack_record("a.cfg", -5, 4)})}, {{"a.cfg", "AAAX"}}},
+      {"an empty pack before another", {pack_bytes({}), pack_bytes({{"a.cfg", a}})}, {{"a.cfg", "AAAX"}}},
+      {"a pack that is no pack", {"PACX" + pack_bytes({{"a.cfg", a}}).substr(4)}, {{"a.cfg", "AAAX"}}},
+      {"a header cut short", {std::string("PACK\x0c\0\0", 7)}, {}},
+      {"a directory at a negative offset",
+       {pack_header(-64, 64) + a + pack_record("a.cfg", 12, int32_t(a.size()))},
+       {{"a.cfg", "AAAX"}}},
+      // The second record is cut after its name.
+      {"a directory past the end",
+       {pack_header(int32_t(12 + a.size() + b.size()), 128) + a + b + pack_record("a.cfg", 12, int32_t(a.size())) +
+        pack_record("b.cfg", int32_t(12 + a.size()), int32_t(b.size())).substr(0, 56)},
+       {{"a.cfg", "AAAX"}, {"b.cfg", "BBBX"}}},
+      {"a directory over the header", {pack_header(4, 64) + a}, {{"a.cfg", "AAAX"}}},
+      {"a registration table of zeros", {pack_bytes({{"gfx/pop.lmp", std::string(256, '\0')}, {"a.cfg", a}})},
+       {{"a.cfg", "AAAX"}}},
+  };
+  std::vector<FixtureEntry> many;
+  for (size_t i = 0; i < 2049; ++i) many.push_back({"f" + std::to_string(i) + ".cfg", ""});
+  many.push_back({"last.cfg", a});
+  all.push_back({"2,050 entries", {pack_bytes(many)}, {{"last.cfg", "AAAX"}}});
+  if (fs::exists(POP_TABLE))
+    all.push_back({"the registration table", {pack_bytes({{"gfx/pop.lmp", read_file(POP_TABLE)}, {"a.cfg", a}})},
+                   {{"a.cfg", "AAAX"}}});
+  return all;
+}
+
+struct Run {
+  bool stopped = false;  // exited with an error, crashed or ran out of time
+  std::string out;
+};
+
+bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+void put_packs(const std::string& folder, const std::vector<std::string>& packs) {
+  for (size_t i = 0; i < packs.size(); ++i) write_file(folder + "/pak" + std::to_string(i) + ".pak", packs[i]);
+}
+
+Run darkplaces(const std::string& root, const Case& c) {
+  fs::create_directories(root + "/id1");
+  put_packs(root + "/id1", c.packs);
+  std::vector<std::string> args = {"20", DARKPLACES, "-basedir", root, "-nohome", "-ip", "127.0.0.1",
+                                   "+set", "net_address_ipv6", "[::1]", "+set", "sv_public", "0", "+path"};
+  for (const Probe& p : c.probes) {
+    args.push_back("+exec");
+    args.push_back(p.name);
+  }
+  args.push_back("+quit");
+  const RunResult r = run_binary(TIMEOUT, args);
+  return {r.status != 0, r.out + r.err};
+}
+
+Run quakespasm(const std::string& root, const Case& c) {
+  fs::create_directories(root + "/id1/gfx");
+  fs::create_directories(root + "/lint");
+  fs::create_directories(root + "/home");
+  write_file(root + "/id1/gfx.wad", "WAD2" + le32(0) + le32(12));
+  fs::copy_file(POP_TABLE, root + "/id1/gfx/pop.lmp");
+  put_packs(root + "/lint", c.packs);
+  // The probes go in the game folder's own autoexec.cfg, which the dedicated engine runs
+  // at start-up (the packs above hold none).
+  std::string commands = "path\n";
+  for (const Probe& p : c.probes) commands += "exec \"" + p.name + "\"\n";
+  write_file(root + "/lint/autoexec.cfg", commands + "quit\n");
+  const RunResult r = run_binary(TIMEOUT, {"20", QUAKESPASM, "-dedicated", "-basedir", root, "-game", "lint"}, "",
+                                 {"HOME=" + root + "/home"});
+  return {r.status != 0, r.out + r.err};
+}
+
+// Whether the engine served the pack as its entries are: it did not stop, its search path
+// lists pak0.pak, and every probe's marker was printed.
+bool did_fine(const Run& run, const Case& c, std::string& why) {
+  if (run.stopped) {
+    why = "stopped";
+    return false;
+  }
+  if (!has(run.out, "pak0.pak (")) {
+    why = "pak0.pak is not in its search path";
+    return false;
+  }
+  for (const Probe& p : c.probes)
+    if (!has(run.out, p.marker + "\n") && !has(run.out, p.marker + " \n")) {
+      why = "\"" + p.name + "\" did not give " + p.marker;
+      return false;
+    }
+  return true;
+}
+
+bool paklint_error_for(const std::string& bytes, Engines family, std::string& codes) {
+  PackReport r = lint_pack_memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  limit_to_engines(r, family);
+  bool error = false;
+  for (const Problem& p : r.problems) {
+    codes += std::string(codes.empty() ? "" : ", ") + p.code + (p.severity == Severity::error ? "" : " (warning)");
+    error |= p.severity == Severity::error;
+  }
+  if (codes.empty()) codes = "none";
+  return error;
+}
+
+void judge(const char* engine_name, Engines family, Run (*run)(const std::string&, const Case&)) {
+  size_t agreed = 0, total = 0;
+  std::vector<std::string> seen_codes;
+  for (const Case& c : cases()) {
+    TempDir dir;
+    const Run result = run(dir.path() + "/game", c);
+    std::string why = "did fine", codes;
+    const bool fine = did_fine(result, c, why);
+    const bool error = paklint_error_for(c.packs[0], family, codes);
+    ++total;
+    agreed += fine != error;
+    EXPECT_NE(fine, error) << engine_name << ", " << c.what << ": the engine " << (fine ? "did fine" : why)
+                           << ", PAKLINT for " << engines_text(family, "") << " says " << codes << "\n"
+                           << result.out;
+  }
+  std::printf("%s: %zu of %zu packs agree with PAKLINT's verdict for %s\n", engine_name, agreed, total,
+              engines_text(family, "").c_str());
+}
+
+TEST(PaklintEngines, DarkplacesDoesWhatTheDarkplacesVerdictSays) {
+  if (!fs::exists(DARKPLACES)) GTEST_SKIP() << "darkplaces-server is not installed; its judgement is skipped";
+  judge("darkplaces", ENGINE_DARKPLACES, darkplaces);
+}
+
+TEST(PaklintEngines, QuakespasmDoesWhatTheQuakeVerdictSays) {
+  if (!fs::exists(QUAKESPASM)) GTEST_SKIP() << "quakespasm is not installed; its judgement is skipped";
+  if (!fs::exists(POP_TABLE)) GTEST_SKIP() << "../shared/realdata is absent: quakespasm needs its gfx/pop.lmp";
+  judge("quakespasm", ENGINE_QUAKE, quakespasm);
+}
+
+// Every code an engine's loader decides on has a pack in the table (codes about entries'
+// contents, ZIP archives, unreadable files and packs over 2 GiB are judged elsewhere).
+TEST(PaklintEngines, TheTableCoversTheLoadersCodes) {
+  std::vector<std::string> covered;
+  for (const Case& c : cases()) {
+    const PackReport r = lint_pack_memory(reinterpret_cast<const uint8_t*>(c.packs[0].data()), c.packs[0].size());
+    for (const Problem& p : r.problems) covered.push_back(p.code);
+  }
+  for (const char* code :
+       {"not-a-pack", "header-short", "directory-outside-file", "directory-length-not-multiple", "directory-not-at-end",
+        "dead-space", "empty-pack", "too-many-entries", "name-empty", "name-unterminated", "name-too-long",
+        "name-backslash", "name-absolute", "name-parent", "name-dots", "name-drive", "name-control", "name-uppercase",
+        "name-trailing-slash", "name-is-folder", "duplicate", "duplicate-case", "entry-outside-file",
+        "entries-share-data", "entries-overlap", "pop-table"})
+    EXPECT_NE(std::find(covered.begin(), covered.end(), code), covered.end()) << code;
+}
+
+}  // namespace
