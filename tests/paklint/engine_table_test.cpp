@@ -37,7 +37,29 @@ struct Case {
   std::string what;
   std::vector<std::string> packs;  // pak0.pak (the one PAKLINT reads), pak1.pak, ...
   std::vector<Probe> probes;
+  // A map darkplaces loads last ("map NAME"), for maps/NAME.bsp: it loads the map before
+  // the game's code, so it took the map when it goes on to look for progs.dat (and stops
+  // there, as the folder has none).
+  std::string map = "";
 };
+
+const std::string REAL_PACK = std::string(ZEB_REALDATA_DIR) + "/paks/lq_sample_qpakman.pak";
+
+// The real map of the sample pack, or nothing.
+std::string real_map() {
+  if (!fs::exists(REAL_PACK)) return {};
+  const std::string pack = read_file(REAL_PACK);
+  const uint32_t offset = le32_at(pack, 4), length = le32_at(pack, 8);
+  for (uint32_t at = offset; at < offset + length; at += 64)
+    if (std::string(pack.data() + at) == "maps/start.bsp") return pack.substr(le32_at(pack, at + 56), le32_at(pack, at + 60));
+  return {};
+}
+
+// The map with lump `lump`'s length set to `length`, or its version word replaced.
+std::string with_lump_length(std::string map, int lump, uint32_t length) {
+  return map.replace(size_t(4 + 8 * lump + 4), 4, le32(length));
+}
+uint32_t lump_length(const std::string& map, int lump) { return le32_at(map, size_t(4 + 8 * lump + 4)); }
 
 std::string cfg(const std::string& marker) { return "echo " + marker + "\n"; }
 
@@ -118,6 +140,21 @@ std::vector<Case> cases() {
   for (size_t i = 0; i < 2049; ++i) many.push_back({"f" + std::to_string(i) + ".cfg", ""});
   many.push_back({"last.cfg", a});
   all.push_back({"2,050 entries", {pack_bytes(many)}, {{"last.cfg", "AAAX"}}});
+  const std::string map = real_map();
+  if (!map.empty()) {
+    const auto map_case = [](const std::string& what, const std::string& bytes) {
+      return Case{what, {pack_bytes({{"maps/a.bsp", bytes}})}, {}, "a"};
+    };
+    all.push_back(map_case("a real map", map));
+    all.push_back(map_case("a real map marked version 30", le32(30) + map.substr(4)));
+    all.push_back(map_case("a real map marked version 28", le32(28) + map.substr(4)));
+    all.push_back(map_case("a map whose last lump runs past it", with_lump_length(map, 2, lump_length(map, 2) + 1)));
+    all.push_back(map_case("a map without faces", with_lump_length(map, 7, 0)));
+    all.push_back(map_case("a map without leaves", with_lump_length(map, 10, 0)));
+    all.push_back(map_case("a map without visibility", with_lump_length(map, 4, 0)));
+    all.push_back(map_case("a map without clip nodes", with_lump_length(map, 9, 0)));
+    all.push_back(map_case("a map whose planes are no whole number", with_lump_length(map, 1, lump_length(map, 1) + 1)));
+  }
   if (fs::exists(POP_TABLE))
     all.push_back({"the registration table", {pack_bytes({{"gfx/pop.lmp", read_file(POP_TABLE)}, {"a.cfg", a}})},
                    {{"a.cfg", "AAAX"}}});
@@ -126,6 +163,7 @@ std::vector<Case> cases() {
 
 struct Run {
   bool stopped = false;  // exited with an error, crashed or ran out of time
+  int status = 0;
   std::string out;
 };
 
@@ -144,9 +182,13 @@ Run darkplaces(const std::string& root, const Case& c) {
     args.push_back("+exec");
     args.push_back(p.name);
   }
+  if (!c.map.empty()) {
+    args.push_back("+map");
+    args.push_back(c.map);
+  }
   args.push_back("+quit");
   const RunResult r = run_binary(TIMEOUT, args);
-  return {r.status != 0, r.out + r.err};
+  return {r.status != 0, r.status, r.out + r.err};
 }
 
 Run quakespasm(const std::string& root, const Case& c) {
@@ -163,12 +205,21 @@ Run quakespasm(const std::string& root, const Case& c) {
   write_file(root + "/lint/autoexec.cfg", commands + "quit\n");
   const RunResult r = run_binary(TIMEOUT, {"20", QUAKESPASM, "-dedicated", "-basedir", root, "-game", "lint"}, "",
                                  {"HOME=" + root + "/home"});
-  return {r.status != 0, r.out + r.err};
+  return {r.status != 0, r.status, r.out + r.err};
 }
 
 // Whether the engine served the pack as its entries are: it did not stop, its search path
 // lists pak0.pak, and every probe's marker was printed.
 bool did_fine(const Run& run, const Case& c, std::string& why) {
+  if (!c.map.empty()) {
+    // After the map it stops for want of the game's code, with status 1; a crash or an
+    // error before that is the map's.
+    if (run.status != 1 || !has(run.out, "couldn't load progs.dat")) {
+      why = "did not load the map (status " + std::to_string(run.status) + ")";
+      return false;
+    }
+    return true;
+  }
   if (run.stopped) {
     why = "stopped";
     return false;
@@ -199,8 +250,8 @@ bool paklint_error_for(const std::string& bytes, Engines family, std::string& co
 
 void judge(const char* engine_name, Engines family, Run (*run)(const std::string&, const Case&)) {
   size_t agreed = 0, total = 0;
-  std::vector<std::string> seen_codes;
   for (const Case& c : cases()) {
+    if (!c.map.empty() && family != ENGINE_DARKPLACES) continue;  // quakespasm loads the game's code first
     TempDir dir;
     const Run result = run(dir.path() + "/game", c);
     std::string why = "did fine", codes;
