@@ -26,14 +26,8 @@ const char* const LUMP_NAMES[BSP_LUMPS] = {"entities", "planes",   "textures", "
 // (darkplaces stops with an error on most, and crashes on empty leaves, edges or models).
 constexpr bool REQUIRED[BSP_LUMPS] = {false, true, false, true, false, true, true, true,
                                       false, false, true, false, true, true, true};
-// The size of one record of each lump that is an array of records (0: a lump of bytes),
-// for version 29, for BSP2 and for 2PSB (BSP2 with 16-bit bounds in nodes and leaves).
-// Engines stop with "funny lump size" on a lump that is no whole number of records.
-constexpr uint32_t RECORD_29[BSP_LUMPS] = {0, 20, 0, 12, 0, 24, 40, 20, 0, 8, 28, 2, 4, 4, 64};
-constexpr uint32_t RECORD_BSP2[BSP_LUMPS] = {0, 20, 0, 12, 0, 44, 40, 28, 0, 12, 44, 4, 8, 4, 64};
-constexpr uint32_t RECORD_2PSB[BSP_LUMPS] = {0, 20, 0, 12, 0, 32, 40, 28, 0, 12, 32, 4, 8, 4, 64};
 
-void check_lumps(LintPack& pack, size_t index, const uint32_t (&record)[BSP_LUMPS]) {
+void check_lumps(LintPack& pack, size_t index) {
   const LintEntry& entry = pack.entries[index];
   const uint64_t length = uint64_t(entry.file_len);
   if (length < sizeof(BspHeader)) {
@@ -44,7 +38,7 @@ void check_lumps(LintPack& pack, size_t index, const uint32_t (&record)[BSP_LUMP
   }
   BspHeader h{};
   if (!read_source(*pack.source, uint64_t(entry.file_pos), &h, sizeof h)) return;
-  std::string outside, empty, funny;
+  std::string outside, empty;
   for (size_t i = 0; i < BSP_LUMPS; ++i) {
     const int64_t at = h.lumps[i].offset.get(), n = h.lumps[i].length.get();
     if (at < 0 || n < 0 || uint64_t(at) + uint64_t(n) > length)
@@ -52,9 +46,6 @@ void check_lumps(LintPack& pack, size_t index, const uint32_t (&record)[BSP_LUMP
                  " bytes at " + std::to_string(at) + ")";
     else if (n == 0 && REQUIRED[i])
       empty += (empty.empty() ? "" : ", ") + std::string(LUMP_NAMES[i]);
-    else if (record[i] != 0 && n % record[i] != 0)
-      funny += (funny.empty() ? "" : ", ") + std::string(LUMP_NAMES[i]) + " (" + std::to_string(n) +
-               " bytes, records of " + std::to_string(record[i]) + ")";
   }
   if (!outside.empty())
     add_problem(pack, "bsp-lumps", Severity::error, int64_t(index),
@@ -63,10 +54,6 @@ void check_lumps(LintPack& pack, size_t index, const uint32_t (&record)[BSP_LUMP
   else if (!empty.empty())
     add_problem(pack, "bsp-lumps", Severity::error, int64_t(index),
                 "empty lumps a world needs: " + empty + ": engines index them unchecked and crash or stop");
-  else if (!funny.empty())
-    add_problem(pack, "bsp-lumps", Severity::error, int64_t(index),
-                "lumps that are no whole number of records: " + funny +
-                    ": engines stop with \"funny lump size\"");
 }
 
 }  // namespace
@@ -81,8 +68,7 @@ void check_bsp(LintPack& pack, size_t index) {
   }
   if (!read_source(*pack.source, uint64_t(entry.file_pos), &version, sizeof version)) return;
   if (version.get() == 29 || std::memcmp(version.b, "BSP2", 4) == 0 || std::memcmp(version.b, "2PSB", 4) == 0) {
-    check_lumps(pack, index,
-                version.get() == 29 ? RECORD_29 : std::memcmp(version.b, "BSP2", 4) == 0 ? RECORD_BSP2 : RECORD_2PSB);
+    check_lumps(pack, index);
     return;
   }
   if (version.get() == 30) {

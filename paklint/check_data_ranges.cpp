@@ -28,6 +28,14 @@ void check_data_ranges(LintPack& pack) {
     const std::string where =
         (e.file_len >= 0 ? bytes_text(uint64_t(e.file_len)) : std::to_string(e.file_len) + " bytes") + " at offset " +
         std::to_string(e.file_pos);
+    if (e.in_file_unsigned) {
+      add_problem_for(pack, "entry-outside-file", Severity::error, ENGINE_QUAKE, int64_t(i),
+                      "the entry's offset " + std::to_string(e.file_pos) +
+                          " is negative as the original engine reads it, which serves nothing; darkplaces reads it "
+                          "unsigned, " + std::to_string(uint32_t(e.file_pos)) +
+                          ", past 2 GiB, and serves the entry's data there");
+      continue;
+    }
     if (!e.in_file) {
       const std::string why = e.file_pos < 0 || e.file_len < 0
                                   ? " has a negative offset or length"

@@ -93,6 +93,9 @@ struct LintEntry {
   int32_t file_pos;
   int32_t file_len;
   bool in_file;  // offset and length not negative and the data inside the file
+  // The offset is negative as the original engine reads it, but read unsigned (as
+  // darkplaces does) it puts the data inside the file, past 2 GiB.
+  bool in_file_unsigned;
 };
 
 // What the checks share about the pack being read.

@@ -29,6 +29,8 @@ bool read_directory(LintPack& pack, uint64_t max_entries) {
     e.file_pos = records[i].file_pos.get();
     e.file_len = records[i].file_len.get();
     e.in_file = e.file_pos >= 0 && e.file_len >= 0 && uint64_t(e.file_pos) + uint64_t(e.file_len) <= pack.source->size;
+    e.in_file_unsigned = e.file_pos < 0 && e.file_len >= 0 &&
+                         uint64_t(uint32_t(e.file_pos)) + uint64_t(e.file_len) <= pack.source->size;
   }
   pack.report->entries = pack.entries.size();
   return true;

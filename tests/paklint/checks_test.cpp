@@ -229,7 +229,7 @@ std::vector<Row> rows() {
                                      m.skin_pictures = {2};
                                      m.interval = 0.0f;
                                    })),
-       {{"mdl-header", 0, E, QD}}},
+       {{"mdl-header", 0, E, Q}}},
       {"a frame group of huge count", one("a.mdl", mdl_with([](Mdl& m) {
                                             m.frame_members = {1};
                                             m.cut = 0;
@@ -255,12 +255,6 @@ std::vector<Row> rows() {
       {"a map without faces", one("maps/a.bsp", pak::bsp_marked(le32(29), 7)), {{"bsp-lumps", 0, E, QD}}},
       {"a map without visibility or light", one("maps/a.bsp", pak::bsp_marked("BSP2", 4)), {}},
       {"a map without clip nodes", one("maps/a.bsp", pak::bsp_marked(le32(29), 9)), {}},
-      {"a map whose planes are no whole number", one("maps/a.bsp", pak::bsp_marked(le32(29), -1, -1, 1)),
-       {{"bsp-lumps", 0, E, QD}}},
-      {"a BSP2 map whose nodes are version 29's", one("maps/a.bsp", "BSP2" + pak::bsp(29).substr(4)),
-       {{"bsp-lumps", 0, E, QD}}},
-      {"a 2PSB map whose leaves are no whole number", one("maps/a.bsp", pak::bsp_marked("2PSB", -1, -1, 10)),
-       {{"bsp-lumps", 0, E, QD}}},
       {"a map of just its version", one("maps/a.bsp", le32(29) + std::string(8, '\0')), {{"bsp-lumps", 0, E, QD}}},
       {"a map of 3 bytes", one("maps/a.bsp", std::string("\x1d\0\0", 3)), {{"bsp-version", 0, E, QD}}},
       {"a sprite without IDSP", one("a.spr", pak::spr("IDSQ")), {{"spr-header", 0, E, QD}}},

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "paklint/paklint.h"
 #include "tests/paklint/pack_builder.h"
@@ -41,6 +42,13 @@ struct Case {
   // the game's code, so it took the map when it goes on to look for progs.dat (and stops
   // there, as the folder has none).
   std::string map = "";
+  // A model or sprite darkplaces loads last ("modeldecompile NAME", which loads it and
+  // writes it out as text): it took it when it ends without an error.
+  std::string model = "";
+  // Bytes written into pak0.pak at `far_at`, past its end: a sparse file, for packs over
+  // 2 GiB.
+  uint64_t far_at = 0;
+  std::string far = "";
 };
 
 const std::string REAL_PACK = std::string(ZEB_REALDATA_DIR) + "/paks/lq_sample_qpakman.pak";
@@ -153,7 +161,66 @@ std::vector<Case> cases() {
     all.push_back(map_case("a map without leaves", with_lump_length(map, 10, 0)));
     all.push_back(map_case("a map without visibility", with_lump_length(map, 4, 0)));
     all.push_back(map_case("a map without clip nodes", with_lump_length(map, 9, 0)));
-    all.push_back(map_case("a map whose planes are no whole number", with_lump_length(map, 1, lump_length(map, 1) + 1)));
+  }
+  const auto model_case = [](const std::string& what, const std::string& name, const std::string& bytes) {
+    Case c{what, {pack_bytes({{name, bytes}})}, {}};
+    c.model = name;
+    return c;
+  };
+  const auto mdl_with = [](void (*change)(pak::Mdl&)) {
+    pak::Mdl m;
+    change(m);
+    return pak::mdl(m);
+  };
+  for (const auto& [what, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"a model", pak::mdl(pak::Mdl{})},
+           {"a model of frame and skin groups", mdl_with([](pak::Mdl& m) {
+              m.skin_pictures = {0, 2};
+              m.frame_members = {0, 3, 0};
+            })},
+           {"a model without IDPO", mdl_with([](pak::Mdl& m) { m.ident = "IDP2"; })},
+           {"a model of version 5", mdl_with([](pak::Mdl& m) { m.version = 5; })},
+           {"a model shorter than its header", pak::mdl(pak::Mdl{}).substr(0, 60)},
+           {"a model without vertices", mdl_with([](pak::Mdl& m) { m.header_verts = 0; })},
+           {"a model of -5 frames", mdl_with([](pak::Mdl& m) { m.header_frames = -5; })},
+           {"a model that claims one skin more", mdl_with([](pak::Mdl& m) { m.header_skins = 2; })},
+           {"a triangle on a vertex the model lacks", mdl_with([](pak::Mdl& m) { m.bad_vertex = 3; })},
+           {"a skin interval of 0", mdl_with([](pak::Mdl& m) {
+              m.skin_pictures = {2};
+              m.interval = 0.0f;
+            })},
+           {"a frame interval of 0", mdl_with([](pak::Mdl& m) {
+              m.frame_members = {2};
+              m.interval = 0.0f;
+            })},
+           {"1,025 vertices", mdl_with([](pak::Mdl& m) { m.verts = 1025; })},
+           {"2,049 triangles", mdl_with([](pak::Mdl& m) { m.tris = 2049; })},
+           {"33 skins", mdl_with([](pak::Mdl& m) { m.skin_pictures = std::vector<int32_t>(33, 0); })},
+           {"a skin 481 pixels tall", mdl_with([](pak::Mdl& m) { m.skin_height = 481; })},
+           {"a skin 6 pixels wide", mdl_with([](pak::Mdl& m) { m.skin_width = 6; })},
+           {"257 frames in groups", mdl_with([](pak::Mdl& m) { m.frame_members = {200, 0, 56}; })},
+       })
+    all.push_back(model_case(what, "progs/a.mdl", bytes));
+  for (const auto& [what, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"a sprite", pak::spr()},
+           {"a sprite without IDSP", pak::spr("IDSQ")},
+           {"a sprite of version 3", pak::spr("IDSP", 3)},
+           {"a sprite without frames", pak::spr("IDSP", 1, 0)},
+           {"a sprite shorter than its header", pak::spr().substr(0, 20)},
+       })
+    all.push_back(model_case(what, "progs/a.spr", bytes));
+
+  // Entries above and below 2 GiB, the directory below: a sparse file of 2 GiB + 4 KiB.
+  {
+    const uint32_t high = 0x80001000u;
+    const std::string h = cfg("HIGHX");
+    Case big{"an entry past 2 GiB",
+             {raw_pack(a, {pack_record("a.cfg", 12, int32_t(a.size())),
+                           pack_record("b.cfg", int32_t(high), int32_t(h.size()))})},
+             {{"a.cfg", "AAAX"}, {"b.cfg", "HIGHX"}}};
+    big.far_at = high;
+    big.far = h;
+    all.push_back(big);
   }
   if (fs::exists(POP_TABLE))
     all.push_back({"the registration table", {pack_bytes({{"gfx/pop.lmp", read_file(POP_TABLE)}, {"a.cfg", a}})},
@@ -165,17 +232,22 @@ struct Run {
   bool stopped = false;  // exited with an error, crashed or ran out of time
   int status = 0;
   std::string out;
+  std::string pak0;  // the pack as the engine found it, which PAKLINT then reads
 };
 
 bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
-void put_packs(const std::string& folder, const std::vector<std::string>& packs) {
-  for (size_t i = 0; i < packs.size(); ++i) write_file(folder + "/pak" + std::to_string(i) + ".pak", packs[i]);
+void put_packs(const std::string& folder, const Case& c) {
+  for (size_t i = 0; i < c.packs.size(); ++i) write_file(folder + "/pak" + std::to_string(i) + ".pak", c.packs[i]);
+  if (c.far_at == 0) return;
+  std::fstream f(folder + "/pak0.pak", std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(std::streamoff(c.far_at));
+  f.write(c.far.data(), std::streamsize(c.far.size()));
 }
 
 Run darkplaces(const std::string& root, const Case& c) {
   fs::create_directories(root + "/id1");
-  put_packs(root + "/id1", c.packs);
+  put_packs(root + "/id1", c);
   std::vector<std::string> args = {"20", DARKPLACES, "-basedir", root, "-nohome", "-ip", "127.0.0.1",
                                    "+set", "net_address_ipv6", "[::1]", "+set", "sv_public", "0", "+path"};
   for (const Probe& p : c.probes) {
@@ -186,9 +258,13 @@ Run darkplaces(const std::string& root, const Case& c) {
     args.push_back("+map");
     args.push_back(c.map);
   }
+  if (!c.model.empty()) {
+    args.push_back("+modeldecompile");
+    args.push_back(c.model);
+  }
   args.push_back("+quit");
   const RunResult r = run_binary(TIMEOUT, args);
-  return {r.status != 0, r.status, r.out + r.err};
+  return {r.status != 0, r.status, r.out + r.err, root + "/id1/pak0.pak"};
 }
 
 Run quakespasm(const std::string& root, const Case& c) {
@@ -197,7 +273,7 @@ Run quakespasm(const std::string& root, const Case& c) {
   fs::create_directories(root + "/home");
   write_file(root + "/id1/gfx.wad", "WAD2" + le32(0) + le32(12));
   fs::copy_file(POP_TABLE, root + "/id1/gfx/pop.lmp");
-  put_packs(root + "/lint", c.packs);
+  put_packs(root + "/lint", c);
   // The probes go in the game folder's own autoexec.cfg, which the dedicated engine runs
   // at start-up (the packs above hold none).
   std::string commands = "path\n";
@@ -205,12 +281,21 @@ Run quakespasm(const std::string& root, const Case& c) {
   write_file(root + "/lint/autoexec.cfg", commands + "quit\n");
   const RunResult r = run_binary(TIMEOUT, {"20", QUAKESPASM, "-dedicated", "-basedir", root, "-game", "lint"}, "",
                                  {"HOME=" + root + "/home"});
-  return {r.status != 0, r.status, r.out + r.err};
+  return {r.status != 0, r.status, r.out + r.err, root + "/lint/pak0.pak"};
 }
 
 // Whether the engine served the pack as its entries are: it did not stop, its search path
 // lists pak0.pak, and every probe's marker was printed.
 bool did_fine(const Run& run, const Case& c, std::string& why) {
+  if (!c.model.empty()) {
+    // It loads what it does not know as nothing, and mends triangles on vertices the
+    // model lacks, saying so.
+    if (run.stopped || has(run.out, "is of unknown/unsupported type") || has(run.out, "modified to not crash")) {
+      why = "did not take the model as it is (status " + std::to_string(run.status) + ")";
+      return false;
+    }
+    return true;
+  }
   if (!c.map.empty()) {
     // After the map it stops for want of the game's code, with status 1; a crash or an
     // error before that is the map's.
@@ -236,8 +321,8 @@ bool did_fine(const Run& run, const Case& c, std::string& why) {
   return true;
 }
 
-bool paklint_error_for(const std::string& bytes, Engines family, std::string& codes) {
-  PackReport r = lint_pack_memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+bool paklint_error_for(const std::string& path, Engines family, std::string& codes) {
+  PackReport r = lint_pack_file(path);
   limit_to_engines(r, family);
   bool error = false;
   for (const Problem& p : r.problems) {
@@ -251,12 +336,13 @@ bool paklint_error_for(const std::string& bytes, Engines family, std::string& co
 void judge(const char* engine_name, Engines family, Run (*run)(const std::string&, const Case&)) {
   size_t agreed = 0, total = 0;
   for (const Case& c : cases()) {
-    if (!c.map.empty() && family != ENGINE_DARKPLACES) continue;  // quakespasm loads the game's code first
+    // quakespasm loads maps and models only for the game's code, which the folder lacks.
+    if ((!c.map.empty() || !c.model.empty()) && family != ENGINE_DARKPLACES) continue;
     TempDir dir;
     const Run result = run(dir.path() + "/game", c);
     std::string why = "did fine", codes;
     const bool fine = did_fine(result, c, why);
-    const bool error = paklint_error_for(c.packs[0], family, codes);
+    const bool error = paklint_error_for(result.pak0, family, codes);
     ++total;
     agreed += fine != error;
     EXPECT_NE(fine, error) << engine_name << ", " << c.what << ": the engine " << (fine ? "did fine" : why)

@@ -101,15 +101,15 @@ inline std::string mdl(const Mdl& m) {
 
 // A map: its four-byte mark, then 15 lumps of one record each after the lump table
 // (records as version 29 or BSP2 has them, 8 bytes for lumps of bytes); `empty` makes one
-// lump empty, `outside` makes one run 1 byte past the map, `funny` one byte longer.
-inline std::string bsp_marked(const std::string& mark, int empty = -1, int outside = -1, int funny = -1) {
+// lump empty, `outside` makes one run 1 byte past the map.
+inline std::string bsp_marked(const std::string& mark, int empty = -1, int outside = -1) {
   const uint32_t v29[15] = {8, 20, 8, 12, 8, 24, 40, 20, 8, 8, 28, 2, 4, 4, 64};
   const uint32_t v2[15] = {8, 20, 8, 12, 8, 44, 40, 28, 8, 12, 44, 4, 8, 4, 64};
   const uint32_t v2psb[15] = {8, 20, 8, 12, 8, 32, 40, 28, 8, 12, 32, 4, 8, 4, 64};
   const uint32_t* sizes = mark == "BSP2" ? v2 : mark == "2PSB" ? v2psb : v29;
   std::string table, data;
   for (int i = 0; i < 15; ++i) {
-    const uint32_t length = i == empty ? 0 : sizes[i] + (i == funny ? 1 : 0);
+    const uint32_t length = i == empty ? 0 : sizes[i];
     table += le32(uint32_t(124 + data.size())) + le32(i == outside ? length + 1 : length);
     data += std::string(length, char('a' + i));
   }

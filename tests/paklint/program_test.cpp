@@ -204,7 +204,9 @@ TEST_F(Paklint, PacksAreNeverChanged) {
 // far end is read correctly.
 TEST_F(Paklint, APackOverTwoGibibytes) {
   const uint64_t size = (uint64_t(1) << 31) + 4096;
-  std::string small = raw_pack("0123456789", {pack_record("a.cfg", 12, 10), pack_record("far.wav", 0x7ffff000, 4000)});
+  // far.wav lies below 2 GiB; high.cfg above, at an offset negative as a signed number.
+  std::string small = raw_pack("0123456789", {pack_record("a.cfg", 12, 10), pack_record("far.wav", 0x7ffff000, 4000),
+                                              pack_record("high.cfg", int32_t(0x80000100u), 10)});
   write_file("big.pak", small);
   std::error_code ec;
   fs::resize_file("big.pak", size, ec);
@@ -220,12 +222,19 @@ TEST_F(Paklint, APackOverTwoGibibytes) {
   fs::remove("big.pak");
   std::vector<std::string> codes;
   for (const Problem& p : r.problems) codes.push_back(p.code);
-  EXPECT_EQ(codes, (std::vector<std::string>{"pack-over-2gib", "wav-header", "directory-not-at-end", "dead-space"}));
+  EXPECT_EQ(codes, (std::vector<std::string>{"pack-over-2gib", "wav-header", "entry-outside-file", "directory-not-at-end",
+                                              "dead-space"}));
   EXPECT_FALSE(r.unreadable);
-  ASSERT_EQ(r.problems.size(), 4u);
+  ASSERT_EQ(r.problems.size(), 5u);
+  EXPECT_EQ(r.problems[0].engines, ENGINE_QUAKE);
   EXPECT_EQ(r.problems[1].entry, 1);
   EXPECT_NE(r.problems[1].message.find("no \"fmt \" and no \"data\" chunk"), std::string::npos) << r.problems[1].message;
-  EXPECT_NE(r.problems[3].message.find("in 2 gaps"), std::string::npos) << r.problems[3].message;
+  // Darkplaces reads the offset unsigned and serves the entry.
+  EXPECT_EQ(r.problems[2].entry, 2);
+  EXPECT_EQ(r.problems[2].engines, ENGINE_QUAKE);
+  EXPECT_NE(r.problems[2].message.find("2147483904, past 2 GiB"), std::string::npos) << r.problems[2].message;
+  // Its data is no dead space.
+  EXPECT_NE(r.problems[4].message.find("in 3 gaps"), std::string::npos) << r.problems[4].message;
 }
 
 }  // namespace
