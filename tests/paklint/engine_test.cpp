@@ -1,8 +1,7 @@
-// PAKLINT beside real Quake engines: darkplaces (Debian's darkplaces-server) and quakespasm,
-// which keeps the original engine's loader, each skipped where it is not installed. A table
-// of packs, one or more for each code an engine's loader decides, is run in both engines;
-// for each engine family PAKLINT's verdict (an error that affects it, or none) must be what
-// the engine did. Then, for darkplaces, what it does in a few cases in detail.
+// PAKLINT beside darkplaces (Debian's darkplaces-server, skipped where it is not
+// installed), in detail: what it does with too many entries, duplicates (the copy the
+// report names is the one it serves), a directory of odd length, a full name field and
+// names it refuses. engine_table_test.cpp judges every loader's code in both engines.
 #include <gtest/gtest.h>
 
 #include <cstring>
