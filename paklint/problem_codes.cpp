@@ -57,16 +57,3 @@ const ProblemCode& problem_code(const char* code) {
     if (std::strcmp(c.code, code) == 0) return c;
   return PROBLEM_CODES[0];  // not reached: the checks use the table's codes
 }
-
-std::string engines_text(Engines engines, const char* between) {
-  std::string out;
-  if (engines & ENGINE_QUAKE) out += "quake";
-  if (engines & ENGINE_DARKPLACES) out += (out.empty() ? "" : between) + std::string("darkplaces");
-  return out;
-}
-
-Engines engine_named(const std::string& name) {
-  if (name == "quake") return ENGINE_QUAKE;
-  if (name == "darkplaces") return ENGINE_DARKPLACES;
-  return 0;
-}

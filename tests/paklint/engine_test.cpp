@@ -43,6 +43,41 @@ class Engine : public testing::Test {
   TempDir dir;
 };
 
+// Packs with no error for darkplaces, only warnings or nothing at all: each loads whole,
+// and +which finds every entry under its name.
+TEST_F(Engine, PacksWithoutDarkplacesErrorsLoadEveryEntry) {
+  std::vector<std::pair<std::string, std::string>> packs = {
+      {"clean", pack_bytes(pak::clean_entries())},
+      {"dead space", raw_pack("aaaaXXbbbb", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 18, 4)})},
+      {"directory first", pack_header(12, 64) + pack_record("a.cfg", 76, 5) + "hello"},
+      {"shared data", raw_pack("abcd", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 12, 4)})},
+      {"upper case and a trailing slash", pack_bytes({{"Gfx/A.cfg", "1"}, {"maps/", ""}})},
+      {"a picture with bytes after it", pack_bytes({{"gfx/a.lmp", pak::lmp(4, 4, 3)}})},
+  };
+  for (const char* real : {"lq_sample_qpakman.pak", "qmin_pak0.pak", "qmin_pak1.pak", "quakespasm.pak"}) {
+    const std::string path = std::string(ZEB_REALDATA_DIR) + "/paks/" + real;
+    if (fs::exists(path)) packs.push_back({real, read_file(path)});
+  }
+  for (const auto& [what, bytes] : packs) {
+    PackReport report = lint(bytes);
+    limit_to_engines(report, ENGINE_DARKPLACES);
+    for (const Problem& p : report.problems) ASSERT_EQ(p.severity, Severity::warning) << what << ": " << p.message;
+    // The names from the pack's own directory.
+    std::vector<std::string> names, commands;
+    const uint32_t dir_offset = le32_at(bytes, 4);
+    const uint32_t dir_length = le32_at(bytes, 8);
+    for (uint32_t at = dir_offset; at < dir_offset + dir_length; at += 64) {
+      names.push_back(std::string(bytes.data() + at, ::strnlen(bytes.data() + at, 56)));
+      commands.push_back("+which");
+      commands.push_back(names.back());
+    }
+    const std::string out = engine(bytes, commands);
+    EXPECT_TRUE(has(out, "Added packfile " + dir.path() + "/game/id1/pak0.pak (" + std::to_string(names.size()) + " files)"))
+        << what << "\n" << out;
+    for (const std::string& name : names) EXPECT_TRUE(has(out, which(name))) << what << ": " << name << "\n" << out;
+  }
+}
+
 // too-many-entries: the original engine stops above 2,048 entries; darkplaces takes up to
 // 65,536 and refuses more, so the code is an error for the engines that keep the limit.
 TEST_F(Engine, TooManyEntries) {
