@@ -194,8 +194,9 @@ void check_mdl(LintPack& pack, size_t index) {
   else if (!zero_interval.empty())
     add_problem_for(pack, "mdl-header", Severity::error, ENGINE_QUAKE, int64_t(index),
                     zero_interval +
-                        " has an interval that is not above 0: the original engine stops with \"interval<=0\" "
-                        "(darkplaces takes it, for a frame group warning and using 0.1)");
+                        " has an interval that is not above 0: the original engine's software renderer stops with "
+                        "\"interval<=0\" (its GL renderer and quakespasm take it, and darkplaces, for a frame group "
+                        "warning and using 0.1)");
   if (broken.empty() && !walk.short_of_data && poses > MAX_ALIAS_POSES)
     beyond(count_text(poses) + " frames counting those inside frame groups (at most 256)");
   if (!over.empty())

@@ -45,10 +45,15 @@ struct Case {
   // A model or sprite darkplaces loads last ("modeldecompile NAME", which loads it and
   // writes it out as text): it took it when it ends without an error.
   std::string model = "";
+  std::string model_bytes = "";  // its bytes
   // Bytes written into pak0.pak at `far_at`, past its end: a sparse file, for packs over
   // 2 GiB.
   uint64_t far_at = 0;
   std::string far = "";
+  // The engines that judge the case: quakespasm, built on id's GL renderer, raises some of
+  // its model limits and checks no model interval, and reads on past a model without a
+  // word; for those the quake family's verdict is the original engine's alone.
+  Engines judged_by = BOTH_ENGINES;
 };
 
 const std::string REAL_PACK = std::string(ZEB_REALDATA_DIR) + "/paks/lq_sample_qpakman.pak";
@@ -63,11 +68,10 @@ std::string real_map() {
   return {};
 }
 
-// The map with lump `lump`'s length set to `length`, or its version word replaced.
+// The map with lump `lump`'s length set to `length`.
 std::string with_lump_length(std::string map, int lump, uint32_t length) {
   return map.replace(size_t(4 + 8 * lump + 4), 4, le32(length));
 }
-uint32_t lump_length(const std::string& map, int lump) { return le32_at(map, size_t(4 + 8 * lump + 4)); }
 
 std::string cfg(const std::string& marker) { return "echo " + marker + "\n"; }
 
@@ -156,51 +160,60 @@ std::vector<Case> cases() {
     all.push_back(map_case("a real map", map));
     all.push_back(map_case("a real map marked version 30", le32(30) + map.substr(4)));
     all.push_back(map_case("a real map marked version 28", le32(28) + map.substr(4)));
-    all.push_back(map_case("a map whose last lump runs past it", with_lump_length(map, 2, lump_length(map, 2) + 1)));
+    // Far past its end: a lump 1 byte past is read on into the byte after it without a word.
+    all.push_back(map_case("a map with a lump far past it", map.substr(0, 4 + 8 * 2) + le32(10000000) + map.substr(4 + 8 * 2 + 4)));
     all.push_back(map_case("a map without faces", with_lump_length(map, 7, 0)));
     all.push_back(map_case("a map without leaves", with_lump_length(map, 10, 0)));
     all.push_back(map_case("a map without visibility", with_lump_length(map, 4, 0)));
     all.push_back(map_case("a map without clip nodes", with_lump_length(map, 9, 0)));
   }
-  const auto model_case = [](const std::string& what, const std::string& name, const std::string& bytes) {
+  const auto model_case = [](const std::string& what, const std::string& name, const std::string& bytes,
+                              Engines judged_by = BOTH_ENGINES) {
     Case c{what, {pack_bytes({{name, bytes}})}, {}};
     c.model = name;
+    c.model_bytes = bytes;
+    c.judged_by = judged_by;
     return c;
   };
+  constexpr Engines DP = ENGINE_DARKPLACES, BOTH = BOTH_ENGINES;
   const auto mdl_with = [](void (*change)(pak::Mdl&)) {
     pak::Mdl m;
     change(m);
     return pak::mdl(m);
   };
-  for (const auto& [what, bytes] : std::vector<std::pair<std::string, std::string>>{
-           {"a model", pak::mdl(pak::Mdl{})},
+  struct ModelRow {
+    std::string what, bytes;
+    Engines judged_by;
+  };
+  for (const ModelRow& row : std::vector<ModelRow>{
+           {"a model", pak::mdl(pak::Mdl{}), BOTH},
            {"a model of frame and skin groups", mdl_with([](pak::Mdl& m) {
               m.skin_pictures = {0, 2};
               m.frame_members = {0, 3, 0};
-            })},
-           {"a model without IDPO", mdl_with([](pak::Mdl& m) { m.ident = "IDP2"; })},
-           {"a model of version 5", mdl_with([](pak::Mdl& m) { m.version = 5; })},
-           {"a model shorter than its header", pak::mdl(pak::Mdl{}).substr(0, 60)},
-           {"a model without vertices", mdl_with([](pak::Mdl& m) { m.header_verts = 0; })},
-           {"a model of -5 frames", mdl_with([](pak::Mdl& m) { m.header_frames = -5; })},
-           {"a model that claims one skin more", mdl_with([](pak::Mdl& m) { m.header_skins = 2; })},
-           {"a triangle on a vertex the model lacks", mdl_with([](pak::Mdl& m) { m.bad_vertex = 3; })},
+            }), BOTH},
+           {"a model without IDPO", mdl_with([](pak::Mdl& m) { m.ident = "IDP2"; }), BOTH},
+           {"a model of version 5", mdl_with([](pak::Mdl& m) { m.version = 5; }), BOTH},
+           {"a model shorter than its header", pak::mdl(pak::Mdl{}).substr(0, 60), BOTH},
+           {"a model without vertices", mdl_with([](pak::Mdl& m) { m.header_verts = 0; }), BOTH},
+           {"a model of -5 frames", mdl_with([](pak::Mdl& m) { m.header_frames = -5; }), BOTH},
+           {"a model that claims one skin more", mdl_with([](pak::Mdl& m) { m.header_skins = 2; }), DP},
+           {"a triangle on a vertex the model lacks", mdl_with([](pak::Mdl& m) { m.bad_vertex = 3; }), DP},
            {"a skin interval of 0", mdl_with([](pak::Mdl& m) {
               m.skin_pictures = {2};
               m.interval = 0.0f;
-            })},
+            }), DP},
            {"a frame interval of 0", mdl_with([](pak::Mdl& m) {
               m.frame_members = {2};
               m.interval = 0.0f;
-            })},
-           {"1,025 vertices", mdl_with([](pak::Mdl& m) { m.verts = 1025; })},
-           {"2,049 triangles", mdl_with([](pak::Mdl& m) { m.tris = 2049; })},
-           {"33 skins", mdl_with([](pak::Mdl& m) { m.skin_pictures = std::vector<int32_t>(33, 0); })},
-           {"a skin 481 pixels tall", mdl_with([](pak::Mdl& m) { m.skin_height = 481; })},
-           {"a skin 6 pixels wide", mdl_with([](pak::Mdl& m) { m.skin_width = 6; })},
-           {"257 frames in groups", mdl_with([](pak::Mdl& m) { m.frame_members = {200, 0, 56}; })},
+            }), DP},
+           {"1,025 vertices", mdl_with([](pak::Mdl& m) { m.verts = 1025; }), DP},
+           {"2,049 triangles", mdl_with([](pak::Mdl& m) { m.tris = 2049; }), DP},
+           {"33 skins", mdl_with([](pak::Mdl& m) { m.skin_pictures = std::vector<int32_t>(33, 0); }), BOTH},
+           {"a skin 481 pixels tall", mdl_with([](pak::Mdl& m) { m.skin_height = 481; }), DP},
+           {"a skin 6 pixels wide", mdl_with([](pak::Mdl& m) { m.skin_width = 6; }), DP},
+           {"257 frames in groups", mdl_with([](pak::Mdl& m) { m.frame_members = {200, 0, 56}; }), BOTH},
        })
-    all.push_back(model_case(what, "progs/a.mdl", bytes));
+    all.push_back(model_case(row.what, "progs/a.mdl", row.bytes, row.judged_by));
   for (const auto& [what, bytes] : std::vector<std::pair<std::string, std::string>>{
            {"a sprite", pak::spr()},
            {"a sprite without IDSP", pak::spr("IDSQ")},
@@ -267,6 +280,18 @@ Run darkplaces(const std::string& root, const Case& c) {
   return {r.status != 0, r.status, r.out + r.err, root + "/id1/pak0.pak"};
 }
 
+// The least game code quakespasm takes: version 6 with the checksum of the original
+// system fields, one empty statement, the null function, 200 globals and 200 fields, all
+// zero. With it `map` loads the map and then stops at the first call into the code
+// ("PR_ExecuteProgram: NULL function").
+std::string null_progs() {
+  const uint32_t header = 4 * 15, statements = header, functions = statements + 8, strings = functions + 36,
+                 globals = strings + 4;
+  return le32(6) + le32(5927) + le32(statements) + le32(1) + le32(statements) + le32(0) + le32(statements) + le32(0) +
+         le32(functions) + le32(1) + le32(strings) + le32(4) + le32(globals) + le32(200) + le32(200) +
+         std::string(8 + 36 + 4 + 4 * 200, '\0');
+}
+
 Run quakespasm(const std::string& root, const Case& c) {
   fs::create_directories(root + "/id1/gfx");
   fs::create_directories(root + "/lint");
@@ -278,6 +303,15 @@ Run quakespasm(const std::string& root, const Case& c) {
   // at start-up (the packs above hold none).
   std::string commands = "path\n";
   for (const Probe& p : c.probes) commands += "exec \"" + p.name + "\"\n";
+  // A map or a model is loaded by `map`, beside the game code from a pack behind the one
+  // judged. quakespasm loads models only for the game's code, but `map` takes a model's
+  // bytes as well, knowing them by their mark: the same bytes go there as the map.
+  if (!c.map.empty() || !c.model.empty()) {
+    std::vector<FixtureEntry> helper = {{"progs.dat", null_progs()}};
+    if (!c.model.empty()) helper.push_back({"maps/lintmodel.bsp", c.model_bytes});
+    write_file(root + "/lint/pak" + std::to_string(c.packs.size()) + ".pak", pack_bytes(helper));
+    commands += "map " + (c.map.empty() ? std::string("lintmodel") : c.map) + "\n";
+  }
   write_file(root + "/lint/autoexec.cfg", commands + "quit\n");
   const RunResult r = run_binary(TIMEOUT, {"20", QUAKESPASM, "-dedicated", "-basedir", root, "-game", "lint"}, "",
                                  {"HOME=" + root + "/home"});
@@ -286,7 +320,15 @@ Run quakespasm(const std::string& root, const Case& c) {
 
 // Whether the engine served the pack as its entries are: it did not stop, its search path
 // lists pak0.pak, and every probe's marker was printed.
-bool did_fine(const Run& run, const Case& c, std::string& why) {
+bool did_fine(const Run& run, const Case& c, Engines family, std::string& why) {
+  if (family == ENGINE_QUAKE && (!c.map.empty() || !c.model.empty())) {
+    if (!has(run.out, "PR_ExecuteProgram: NULL function")) {
+      why = "did not load the " + std::string(c.map.empty() ? "model" : "map") + " (status " +
+            std::to_string(run.status) + ")";
+      return false;
+    }
+    return true;
+  }
   if (!c.model.empty()) {
     // It loads what it does not know as nothing, and mends triangles on vertices the
     // model lacks, saying so.
@@ -336,12 +378,11 @@ bool paklint_error_for(const std::string& path, Engines family, std::string& cod
 void judge(const char* engine_name, Engines family, Run (*run)(const std::string&, const Case&)) {
   size_t agreed = 0, total = 0;
   for (const Case& c : cases()) {
-    // quakespasm loads maps and models only for the game's code, which the folder lacks.
-    if ((!c.map.empty() || !c.model.empty()) && family != ENGINE_DARKPLACES) continue;
+    if ((c.judged_by & family) == 0) continue;
     TempDir dir;
     const Run result = run(dir.path() + "/game", c);
     std::string why = "did fine", codes;
-    const bool fine = did_fine(result, c, why);
+    const bool fine = did_fine(result, c, family, why);
     const bool error = paklint_error_for(result.pak0, family, codes);
     ++total;
     agreed += fine != error;
