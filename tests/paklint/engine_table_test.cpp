@@ -160,8 +160,10 @@ std::vector<Case> cases() {
     all.push_back(map_case("a real map", map));
     all.push_back(map_case("a real map marked version 30", le32(30) + map.substr(4)));
     all.push_back(map_case("a real map marked version 28", le32(28) + map.substr(4)));
-    // Far past its end: a lump 1 byte past is read on into the byte after it without a word.
+    // darkplaces refuses a lump past the map's end; quakespasm reads on past it unchecked,
+    // into whatever lies there, and crashes or not by that.
     all.push_back(map_case("a map with a lump far past it", map.substr(0, 4 + 8 * 2) + le32(10000000) + map.substr(4 + 8 * 2 + 4)));
+    all.back().judged_by = ENGINE_DARKPLACES;
     all.push_back(map_case("a map without faces", with_lump_length(map, 7, 0)));
     all.push_back(map_case("a map without leaves", with_lump_length(map, 10, 0)));
     all.push_back(map_case("a map without visibility", with_lump_length(map, 4, 0)));
