@@ -407,9 +407,10 @@ TEST(PaklintEngines, QuakespasmDoesWhatTheQuakeVerdictSays) {
   judge("quakespasm", ENGINE_QUAKE, quakespasm);
 }
 
-// Every code an engine's loader decides on has a pack in the table (codes about entries'
-// contents, ZIP archives, unreadable files and packs over 2 GiB are judged elsewhere).
-TEST(PaklintEngines, TheTableCoversTheLoadersCodes) {
+// Every code an engine's loader decides on, and those of models, sprites and maps, has a
+// pack in the table (pictures, sounds, ZIP archives, unreadable files and packs over 2 GiB,
+// which this reads from memory, are not here).
+TEST(PaklintEngines, TheTableCoversEveryCodeAnEngineJudges) {
   std::vector<std::string> covered;
   for (const Case& c : cases()) {
     const PackReport r = lint_pack_memory(reinterpret_cast<const uint8_t*>(c.packs[0].data()), c.packs[0].size());
@@ -420,7 +421,10 @@ TEST(PaklintEngines, TheTableCoversTheLoadersCodes) {
         "dead-space", "empty-pack", "too-many-entries", "name-empty", "name-unterminated", "name-too-long",
         "name-backslash", "name-absolute", "name-parent", "name-dots", "name-drive", "name-control", "name-uppercase",
         "name-trailing-slash", "name-is-folder", "duplicate", "duplicate-case", "entry-outside-file",
-        "entries-share-data", "entries-overlap", "pop-table"})
+        "entries-share-data", "entries-overlap", "pop-table", "mdl-header", "mdl-limits", "spr-header"})
+    EXPECT_NE(std::find(covered.begin(), covered.end(), code), covered.end()) << code;
+  if (real_map().empty()) GTEST_SKIP() << "../shared/realdata is absent: the maps' codes are not in the table";
+  for (const char* code : {"bsp-version", "bsp-lumps"})
     EXPECT_NE(std::find(covered.begin(), covered.end(), code), covered.end()) << code;
 }
 
