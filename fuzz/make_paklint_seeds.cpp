@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
                   {"c.lmp", pak::lmp(3, 3, 2)},
                   {"d.spr", pak::spr("IDSP", 2)},
                   {"e.bsp", pak::bsp(30)}})},
+      {"loader.pak", pak::pack({{"maps", "1"}, {"maps/a..b", "2"}, {"./x", ""}, {"gfx/pop.lmp", std::string(256, '\0')},
+                                {"maps/m.bsp", pak::bsp_marked("BSP2", 7, 3)}})},
   };
   for (const auto& [name, bytes] : seeds)
     if (!write(dir + "/" + name, bytes)) {

@@ -3,7 +3,12 @@
 #include "paklint/paklint.h"
 
 void add_problem(LintPack& pack, const char* code, Severity severity, int64_t entry, const std::string& message) {
-  Problem problem{code, severity, entry, false, {}, message};
+  add_problem_for(pack, code, severity, problem_code(code).engines, entry, message);
+}
+
+void add_problem_for(LintPack& pack, const char* code, Severity severity, Engines engines, int64_t entry,
+                     const std::string& message) {
+  Problem problem{code, severity, engines, entry, false, {}, message};
   if (entry != NO_ENTRY && size_t(entry) < pack.entries.size()) {
     problem.has_name = true;
     problem.name = entry_name(pack.entries[size_t(entry)]);

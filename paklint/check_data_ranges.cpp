@@ -28,12 +28,20 @@ void check_data_ranges(LintPack& pack) {
     const std::string where =
         (e.file_len >= 0 ? bytes_text(uint64_t(e.file_len)) : std::to_string(e.file_len) + " bytes") + " at offset " +
         std::to_string(e.file_pos);
+    if (e.in_file_unsigned) {
+      add_problem_for(pack, "entry-outside-file", Severity::error, ENGINE_QUAKE, int64_t(i),
+                      "the entry's offset " + std::to_string(e.file_pos) +
+                          " is negative as the original engine reads it, which serves nothing; darkplaces reads it "
+                          "unsigned, " + std::to_string(uint32_t(e.file_pos)) +
+                          ", past 2 GiB, and serves the entry's data there");
+      continue;
+    }
     if (!e.in_file) {
       const std::string why = e.file_pos < 0 || e.file_len < 0
                                   ? " has a negative offset or length"
                                   : " runs past the end of the file at " + std::to_string(size);
       add_problem(pack, "entry-outside-file", Severity::error, int64_t(i),
-                  "the entry's data (" + where + ")" + why + ": engines read what is not there");
+                  "the entry's data (" + where + ")" + why + ": engines serve what is there, or nothing, not the entry");
       continue;
     }
     const uint64_t start = uint64_t(e.file_pos), end = start + uint64_t(e.file_len);
@@ -41,13 +49,14 @@ void check_data_ranges(LintPack& pack) {
     const bool on_header = overlaps(start, end, 0, sizeof(PackHeader));
     const bool on_directory = overlaps(start, end, dir_start, dir_end);
     if (on_header || on_directory)
-      add_problem(pack, "entry-overlaps-header-or-directory", Severity::error, int64_t(i),
+      add_problem(pack, "entry-overlaps-header-or-directory", Severity::warning, int64_t(i),
                   "the entry's data (" + where + ") overlaps the " +
                       (on_header && on_directory ? "header and the directory"
                        : on_header               ? "12-byte header"
                                                  : "directory (" + std::to_string(pack.dir_length) + " bytes at offset " +
                                                        std::to_string(pack.dir_offset) + ")") +
-                      ": what the engine loads is not the file that was packed");
+                      ": engines serve those bytes as the entry, which is most likely not the file that was packed, "
+                      "and an edit that rewrites the directory changes it");
     if (start >= dir_end && pack.dir_length > 0) {
       if (after_directory++ == 0) first_after = i;
     }
@@ -72,10 +81,11 @@ void check_data_ranges(LintPack& pack) {
                   "the entry's data is exactly index " + std::to_string(same_first) +
                       "'s: engines serve the same bytes for both names, and a tool that edits one changes both");
     } else if (reach && r.start < reach->end) {
-      add_problem(pack, "entries-overlap", Severity::error, int64_t(r.index),
+      add_problem(pack, "entries-overlap", Severity::warning, int64_t(r.index),
                   "the entry's data (" + bytes_text(r.end - r.start) + " at offset " + std::to_string(r.start) +
                       ") partly overlaps index " + std::to_string(reach->index) +
-                      "'s: at least one of them is not the file that was packed");
+                      "'s: engines serve the bytes the directory gives for each, but at least one of them is most "
+                      "likely not the file that was packed");
     }
     if (!reach || r.end > reach->end) reach = &r;
     previous = &r;

@@ -33,10 +33,13 @@ void check_dead_space(LintPack& pack) {
   covered.reserve(pack.entries.size() + 2);
   covered.push_back({0, std::min<uint64_t>(size, sizeof(PackHeader))});
   covered.push_back({uint64_t(pack.dir_offset), uint64_t(pack.dir_offset) + uint64_t(pack.dir_length)});
-  // An entry that runs past the end still owns what lies inside the file.
-  for (const LintEntry& e : pack.entries)
-    if (e.file_pos >= 0 && e.file_len > 0 && uint64_t(e.file_pos) < size)
-      covered.push_back({uint64_t(e.file_pos), std::min<uint64_t>(size, uint64_t(e.file_pos) + uint64_t(e.file_len))});
+  // An entry that runs past the end still owns what lies inside the file; an offset past
+  // 2 GiB counts as darkplaces reads it, unsigned.
+  for (const LintEntry& e : pack.entries) {
+    const uint64_t at = e.in_file_unsigned ? uint64_t(uint32_t(e.file_pos)) : uint64_t(e.file_pos);
+    if ((e.file_pos >= 0 || e.in_file_unsigned) && e.file_len > 0 && at < size)
+      covered.push_back({at, std::min<uint64_t>(size, at + uint64_t(e.file_len))});
+  }
   std::sort(covered.begin(), covered.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
 
   std::vector<Span> gaps;

@@ -111,6 +111,7 @@ void check_mdl(LintPack& pack, size_t index) {
   if (width % 4 != 0) beyond("a skin width of " + std::to_string(width) + ", not a multiple of 4");
 
   Walk walk{pack, uint64_t(entry.file_pos), length, sizeof h};
+  std::string zero_interval;  // the first skin or frame group with an interval not above 0
   bool ok = true;
   std::string broken;
   for (int64_t s = 0; s < skins && broken.empty(); ++s) {
@@ -126,9 +127,10 @@ void check_mdl(LintPack& pack, size_t index) {
       broken = "skin group " + std::to_string(s) + " has " + std::to_string(pictures) + " pictures";
       break;
     }
+    // Darkplaces takes such an interval, so the walk goes on.
     if (!walk.intervals_positive(plus(walk.at, 8), uint64_t(pictures), ok)) {
-      if (ok) broken = "skin group " + std::to_string(s) + " has an interval that is not above 0";
-      break;
+      if (!ok) break;
+      if (zero_interval.empty()) zero_interval = "skin group " + std::to_string(s);
     }
     walk.at = plus(walk.at, plus(8 + 4 * uint64_t(pictures), times(uint64_t(pictures), skin_pixels)));
   }
@@ -172,9 +174,10 @@ void check_mdl(LintPack& pack, size_t index) {
       break;
     }
     const uint64_t intervals_at = plus(walk.at, 4 + MDL_GROUP_HEAD_BYTES);
+    // Darkplaces takes such an interval (it warns and uses 0.1), so the walk goes on.
     if (!walk.intervals_positive(intervals_at, uint64_t(members), ok)) {
-      if (ok) broken = "frame group " + std::to_string(f) + " has an interval that is not above 0";
-      break;
+      if (!ok) break;
+      if (zero_interval.empty()) zero_interval = "frame group " + std::to_string(f);
     }
     walk.at = plus(intervals_at, plus(4 * uint64_t(members), times(uint64_t(members), frame_bytes)));
     poses = plus(poses, uint64_t(members));
@@ -188,10 +191,16 @@ void check_mdl(LintPack& pack, size_t index) {
     header_problem(pack, index,
                    "the model's skins, vertices, triangles and frames run past the entry's " + std::to_string(length) +
                        " bytes: the engine reads past the model");
-  else if (poses > MAX_ALIAS_POSES)
+  else if (!zero_interval.empty())
+    add_problem_for(pack, "mdl-header", Severity::error, ENGINE_QUAKE, int64_t(index),
+                    zero_interval +
+                        " has an interval that is not above 0: the original engine's software renderer stops with "
+                        "\"interval<=0\" (its GL renderer and quakespasm take it, and darkplaces, for a frame group "
+                        "warning and using 0.1)");
+  if (broken.empty() && !walk.short_of_data && poses > MAX_ALIAS_POSES)
     beyond(count_text(poses) + " frames counting those inside frame groups (at most 256)");
   if (!over.empty())
     add_problem(pack, "mdl-limits", Severity::error, int64_t(index),
                 "over the original engine's limits: " + over + "; it stops with an error or overruns its tables "
-                "(later engines raise some of these limits)");
+                "(darkplaces loads such models)");
 }

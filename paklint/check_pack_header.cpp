@@ -16,9 +16,19 @@ bool check_pack_header(LintPack& pack) {
   PackHeader header{};
   const size_t have = size_t(std::min<uint64_t>(source.size, sizeof header));
   if (!read_source(source, 0, &header, have)) return false;
+  // A ZIP archive (a member, or the end record of an empty one): a PK3.
+  if (have >= 4 && header.magic[0] == 'P' && header.magic[1] == 'K' &&
+      ((header.magic[2] == 3 && header.magic[3] == 4) || (header.magic[2] == 5 && header.magic[3] == 6))) {
+    add_problem(pack, "zip-archive", Severity::warning, NO_ENTRY,
+                "the file is a ZIP archive, as a PK3 is, not a pack: darkplaces and quakespasm load a PK3 by its .pk3 "
+                "name beside the packs (the original engine loads none); PAKLINT checks packs only");
+    return false;
+  }
   if (have == 0 || std::memcmp(header.magic, "PACK", std::min<size_t>(have, 4)) != 0) {
     add_problem(pack, "not-a-pack", Severity::error, NO_ENTRY,
-                have == 0 ? "the file is empty" : "the file does not begin with \"PACK\": engines refuse it");
+                have == 0 ? "the file is empty"
+                          : "the file does not begin with \"PACK\": engines refuse it (\"is not a packfile\"; the "
+                            "original engine stops there)");
     return false;
   }
   if (have < sizeof header) {
@@ -29,8 +39,8 @@ bool check_pack_header(LintPack& pack) {
   if (source.size > LARGEST_OFFSET) {
     add_problem(pack, "pack-over-2gib", Severity::error, NO_ENTRY,
                 "the file has " + std::to_string(source.size) +
-                    " bytes: a pack's offsets and lengths are signed 32-bit, so engines cannot reach past "
-                    "2,147,483,647 bytes and read the file's length into a 32-bit number");
+                    " bytes: the original engine reads a pack's offsets and lengths as signed 32-bit, so it cannot "
+                    "reach past 2,147,483,647 bytes (darkplaces reads them unsigned, and serves such entries)");
   }
 
   pack.dir_offset = header.dir_offset.get();
@@ -45,24 +55,33 @@ bool check_pack_header(LintPack& pack) {
   const std::string where = "the directory (" + std::to_string(length) + " bytes at offset " + std::to_string(offset) + ")";
   if (offset < 0 || length < 0) {
     add_problem(pack, "directory-outside-file", Severity::error, NO_ENTRY,
-                where + " has a negative offset or length: engines stop with an error");
+                where + " has a negative " + (offset < 0 ? "offset" : "length") +
+                    (offset < 0 ? ": quakespasm stops with \"Invalid packfile\", darkplaces reads a directory from "
+                                  "offset 12 instead, without a word"
+                                : ": engines file no entries or stop with an error"));
     return false;
   }
   if (uint64_t(offset) + uint64_t(length) > source.size) {
     add_problem(pack, "directory-outside-file", Severity::error, NO_ENTRY,
                 where + " runs past the end of the file at " + std::to_string(source.size) +
-                    ": engines stop with an error or read what is not there");
+                    ": darkplaces refuses the pack (\"is an incomplete PAK\"), the original engine files the records "
+                    "that are there and what is not there for the rest");
     return false;
   }
   if (length > 0 && offset < int64_t(sizeof header)) {
     add_problem(pack, "directory-outside-file", Severity::error, NO_ENTRY,
-                where + " overlaps the 12-byte header: the first entry's name is the header's bytes");
+                where + " overlaps the 12-byte header: engines file the header's bytes as the first entries");
     return false;
   }
 
   const uint64_t count = uint64_t(length) / sizeof(PackEntry);
+  if (count == 0)
+    add_problem(pack, "empty-pack", Severity::error, NO_ENTRY,
+                "the pack has no entries: quakespasm skips it (\"has no files, ignored\") and then opens none of the "
+                "game folder's later packs, so a pak1.pak beside a pak0.pak like this is never loaded");
   if (count > ENGINE_MAX_ENTRIES) {
-    add_problem(pack, "too-many-entries", Severity::error, NO_ENTRY,
+    add_problem_for(pack, "too-many-entries", Severity::error,
+                    count > DARKPLACES_MAX_ENTRIES ? BOTH_ENGINES : ENGINE_QUAKE, NO_ENTRY,
                 count_text(count) + " entries: the original engine, and engines that keep its limit, stop with \"has " +
                     std::to_string(count) + " files\" above 2,048; darkplaces takes up to 65,536" +
                     (count > DARKPLACES_MAX_ENTRIES ? ", so it refuses this pack too" : ""));

@@ -19,7 +19,8 @@ void check_spr(LintPack& pack, size_t index) {
     return;
   }
   if (h.version.get() != SPR_VERSION) {
-    add_problem(pack, "spr-header", Severity::error, int64_t(index),
+    const bool darkplaces_takes = h.version.get() == 2 || h.version.get() == 32;
+    add_problem_for(pack, "spr-header", Severity::error, darkplaces_takes ? ENGINE_QUAKE : BOTH_ENGINES, int64_t(index),
                 "version " + std::to_string(h.version.get()) +
                     ": the original engine loads only version 1 (darkplaces also takes 2 and 32)");
     return;

@@ -109,10 +109,14 @@ void check_wav(LintPack& pack, size_t index) {
   const int bits = uint16_t(format.bits_per_sample.get());
   const uint32_t rate = uint32_t(format.rate);
   if (tag != 1) also("format " + std::to_string(tag) + " is not PCM (1): engines print \"Microsoft PCM format only\"");
-  if (channels != 1)
-    also(std::to_string(channels) + " channels: the original engine loads only mono sounds (\"is a stereo sample\")");
+  const bool others = !wrong.empty() || channels < 1 || channels > 2 || (bits != 8 && bits != 16) || rate == 0;
+  if (channels == 2)
+    also("2 channels: the original engine loads only mono sounds (\"is a stereo sample\"); darkplaces plays stereo");
+  else if (channels != 1)
+    also(std::to_string(channels) + " channels: engines load mono sounds (and darkplaces stereo) only");
   if (bits != 8 && bits != 16)
     also(std::to_string(bits) + " bits per sample: engines play only 8- and 16-bit samples");
   if (rate == 0) also("a sample rate of 0");
-  if (!wrong.empty()) add_problem(pack, "wav-format", Severity::error, at_entry, wrong);
+  if (!wrong.empty())
+    add_problem_for(pack, "wav-format", Severity::error, others ? BOTH_ENGINES : ENGINE_QUAKE, at_entry, wrong);
 }

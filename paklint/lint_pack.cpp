@@ -28,7 +28,8 @@ PackReport lint_pack_file(const std::string& path, size_t window_bytes) {
   std::string error;
   if (!open_file_source(path, source, error, window_bytes)) {
     report.unreadable = true;
-    report.problems.push_back({"unreadable", Severity::error, NO_ENTRY, false, {}, "cannot be read: " + error});
+    report.problems.push_back(
+        {"unreadable", Severity::error, BOTH_ENGINES, NO_ENTRY, false, {}, "cannot be read: " + error});
     return report;
   }
   lint_pack(source, report);

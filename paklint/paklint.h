@@ -14,11 +14,21 @@
 
 enum class Severity : uint8_t { warning, error };
 
+// The engine families a problem affects, as bits: id's original engine and the ports that
+// keep its loader (quakespasm among them), and darkplaces.
+using Engines = uint8_t;
+constexpr Engines ENGINE_QUAKE = 1, ENGINE_DARKPLACES = 2, BOTH_ENGINES = ENGINE_QUAKE | ENGINE_DARKPLACES;
+// "quake", "darkplaces" or both, in that order, joined by `between`.
+std::string engines_text(Engines engines, const char* between);
+// ENGINE_QUAKE for "quake", ENGINE_DARKPLACES for "darkplaces", 0 for anything else.
+Engines engine_named(const std::string& name);
+
 constexpr int64_t NO_ENTRY = -1;
 
 struct Problem {
   const char* code;  // one of PROBLEM_CODES
   Severity severity;
+  Engines engines;   // the families it affects (for a warning: those it concerns)
   int64_t entry;     // directory index, or NO_ENTRY for the pack as a whole
   bool has_name;     // false for the pack as a whole
   std::string name;  // the entry's name bytes as stored (up to the terminator, or all 56)
@@ -32,14 +42,18 @@ struct PackReport {
   std::vector<Problem> problems;
 };
 
-// Every code PAKLINT reports, with its usual severity and a one-line meaning (for --help).
+// Every code PAKLINT reports, with its usual severity, the families it usually affects and
+// a one-line meaning (for --help).
 struct ProblemCode {
   const char* code;
   Severity severity;
+  Engines engines;
   const char* meaning;
 };
 extern const ProblemCode PROBLEM_CODES[];
 extern const size_t PROBLEM_CODE_COUNT;
+// The code's row of PROBLEM_CODES (the program's own codes only).
+const ProblemCode& problem_code(const char* code);
 
 // Engine limits the checks use.
 constexpr uint64_t ENGINE_MAX_ENTRIES = 2048;     // the original engine's MAX_FILES_IN_PACK
@@ -79,6 +93,9 @@ struct LintEntry {
   int32_t file_pos;
   int32_t file_len;
   bool in_file;  // offset and length not negative and the data inside the file
+  // The offset is negative as the original engine reads it, but read unsigned (as
+  // darkplaces does) it puts the data inside the file, past 2 GiB.
+  bool in_file_unsigned;
 };
 
 // What the checks share about the pack being read.
@@ -90,7 +107,11 @@ struct LintPack {
   std::vector<LintEntry> entries;
 };
 
+// Adds a problem that affects the families its code usually does; add_problem_for names
+// them where a case differs.
 void add_problem(LintPack& pack, const char* code, Severity severity, int64_t entry, const std::string& message);
+void add_problem_for(LintPack& pack, const char* code, Severity severity, Engines engines, int64_t entry,
+                     const std::string& message);
 std::string entry_name(const LintEntry& entry);
 // Bytes of outside data made safe for a one-line message: printable ASCII as it is,
 // anything else as \xHH.
@@ -124,6 +145,8 @@ PackReport lint_pack_memory(const uint8_t* data, size_t size, const std::string&
 
 // Errors first, then warnings; in each, the pack's own problems, then by entry index.
 void sort_problems(PackReport& report);
+// Keeps only the problems that affect one of `engines` (for --engine).
+void limit_to_engines(PackReport& report, Engines engines);
 std::string report_text(const std::vector<PackReport>& reports, bool colour);
 std::string report_json(const std::vector<PackReport>& reports);
 // 3 when a pack could not be read, else 2 for any error, 1 for warnings only, 0 for none.

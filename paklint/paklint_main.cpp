@@ -1,4 +1,5 @@
-// The command line: paklint [--json] PACK... ; --help and --version as the other programs.
+// The command line: paklint [--json] [--engine=quake|darkplaces] PACK... ; --help and
+// --version as the other programs.
 // Each pack is read and reported in turn; the exit status is that of exit_status, or 4
 // when the command line is wrong or the report cannot be written.
 #include <cstdio>
@@ -17,21 +18,26 @@ constexpr int STATUS_USAGE = 4;
 
 void print_usage(std::FILE* to) {
   std::fputs(
-      "Usage: paklint [--json] PACK...\n"
+      "Usage: paklint [--json] [--engine=quake|darkplaces] PACK...\n"
       "Reads each Quake pack and reports what would make an engine refuse it, serve the wrong\n"
       "data or fail at run time. It reads the directory and the headers of known entry types\n"
       "and never writes to a pack.\n\n"
       "  --json      one JSON document instead of the text report\n"
+      "  --engine=quake|darkplaces\n"
+      "              report only the problems that affect that engine family (quake: id's\n"
+      "              original engine and the ports that keep its loader, such as quakespasm),\n"
+      "              and give its exit status\n"
       "  --help      this text\n"
       "  --version   the version\n"
       "  --          ends the options (a pack named like an option follows)\n\n"
       "Exit status: 0 no problem, 1 warnings only, 2 any error, 3 a pack could not be read,\n"
       "4 a wrong command line or a report that could not be written.\n\n"
-      "Problems (severity, code, meaning):\n",
+      "Problems (severity, code, the engine families it usually affects, meaning):\n",
       to);
   for (size_t i = 0; i < PROBLEM_CODE_COUNT; ++i) {
     const ProblemCode& c = PROBLEM_CODES[i];
-    std::fprintf(to, "  %-7s  %-35s %s\n", c.severity == Severity::error ? "error" : "warning", c.code, c.meaning);
+    std::fprintf(to, "  %-7s  %-35s %-17s %s\n", c.severity == Severity::error ? "error" : "warning", c.code,
+                 engines_text(c.engines, ",").c_str(), c.meaning);
   }
 }
 
@@ -43,6 +49,7 @@ bool write_out(const std::string& text) {
 
 int paklint_main(int argc, char** argv) {
   bool json = false, options = true;
+  Engines engines = BOTH_ENGINES;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -50,6 +57,12 @@ int paklint_main(int argc, char** argv) {
       options = false;
     } else if (options && a == "--json") {
       json = true;
+    } else if (options && a.rfind("--engine=", 0) == 0) {
+      engines = engine_named(a.substr(9));
+      if (engines == 0) {
+        std::fprintf(stderr, "paklint: --engine takes quake or darkplaces, not %s\n", printable_bytes(a.substr(9)).c_str());
+        return STATUS_USAGE;
+      }
     } else if (options && a == "--help") {
       print_usage(stdout);
       return std::fflush(stdout) == 0 ? 0 : STATUS_USAGE;
@@ -70,6 +83,7 @@ int paklint_main(int argc, char** argv) {
   std::vector<PackReport> reports;
   for (const std::string& path : paths) {
     reports.push_back(lint_pack_file(path));
+    limit_to_engines(reports.back(), engines);
     // Text goes out pack by pack, so a long run shows its progress.
     if (!json && !write_out(report_text({reports.back()}, colour))) {
       std::fprintf(stderr, "paklint: the report could not be written\n");

@@ -15,7 +15,7 @@ bool read_directory(LintPack& pack, uint64_t max_entries) {
         p.message += "; " + note;
         noted = true;
       }
-    if (!noted) add_problem(pack, "too-many-entries", Severity::error, NO_ENTRY, note);
+    if (!noted) add_problem_for(pack, "too-many-entries", Severity::error, BOTH_ENGINES, NO_ENTRY, note);
   }
   std::vector<PackEntry> records(static_cast<size_t>(count));
   if (!read_source(*pack.source, uint64_t(pack.dir_offset), records.data(), records.size() * sizeof(PackEntry)))
@@ -29,6 +29,8 @@ bool read_directory(LintPack& pack, uint64_t max_entries) {
     e.file_pos = records[i].file_pos.get();
     e.file_len = records[i].file_len.get();
     e.in_file = e.file_pos >= 0 && e.file_len >= 0 && uint64_t(e.file_pos) + uint64_t(e.file_len) <= pack.source->size;
+    e.in_file_unsigned = e.file_pos < 0 && e.file_len >= 0 &&
+                         uint64_t(uint32_t(e.file_pos)) + uint64_t(e.file_len) <= pack.source->size;
   }
   pack.report->entries = pack.entries.size();
   return true;

@@ -1,6 +1,7 @@
 // The report for a build script: one JSON document,
 //   {"packs": [{"path": ..., "entries": N, "problems": [{"code": ..., "severity": ...,
-//     "entry": INDEX or null, "name": ... or null, "message": ...}]}]}
+//     "engines": ["quake", "darkplaces"], "entry": INDEX or null, "name": ... or null,
+//     "message": ...}]}]}
 // Strings are UTF-8: text that is valid UTF-8 passes as it is, any other byte (entry
 // names are bytes, not text) stands for the character of the same number (Latin-1),
 // and control characters, quotes and backslashes are escaped.
@@ -73,7 +74,8 @@ std::string report_json(const std::vector<PackReport>& reports) {
       const Problem& p = r.problems[i];
       out += i ? ",\n    " : "\n    ";
       out += "{\"code\": " + json_string(p.code) + ", \"severity\": \"" +
-             (p.severity == Severity::error ? "error" : "warning") + "\", \"entry\": " +
+             (p.severity == Severity::error ? "error" : "warning") + "\", \"engines\": [" +
+             (p.engines ? "\"" + engines_text(p.engines, "\", \"") + "\"" : "") + "], \"entry\": " +
              (p.entry == NO_ENTRY ? "null" : std::to_string(p.entry)) +
              ", \"name\": " + (p.has_name ? json_string(p.name) : "null") + ", \"message\": " + json_string(p.message) +
              "}";

@@ -1,5 +1,5 @@
-// The report for a person: per pack a summary line, then one line per problem, errors
-// before warnings, in colour when asked (standard output is a terminal). Names and paths
+// The report for a person: per pack a summary line, then one line per problem (its code,
+// the engine families it affects, where and why), errors before warnings, in colour when asked (standard output is a terminal). Names and paths
 // from outside are printed with printable_bytes, so no byte of a pack reaches the
 // terminal as a control sequence.
 #include "paklint/paklint.h"
@@ -37,7 +37,8 @@ std::string report_text(const std::vector<PackReport>& reports, bool colour) {
     if (warnings) out += ", " + paint(YELLOW, counted(warnings, "warning", "warnings"));
     out += "\n";
     for (const Problem& p : r.problems) {
-      out += "  " + (p.severity == Severity::error ? paint(RED, "error  ") : paint(YELLOW, "warning")) + " " + p.code + ": ";
+      out += "  " + (p.severity == Severity::error ? paint(RED, "error  ") : paint(YELLOW, "warning")) + " " + p.code +
+             " (" + engines_text(p.engines, ", ") + "): ";
       if (p.entry != NO_ENTRY) out += "index " + std::to_string(p.entry) + " \"" + printable_bytes(p.name) + "\": ";
       out += p.message + "\n";
     }

@@ -16,6 +16,7 @@ packages=(
   openbox        # the window tests run once without a window manager and once under this one
   imagemagick    # the picture tests compare with what ImageMagick and netpbm decode
   darkplaces-server   # a real Quake engine loads the packs that ZEB writes
+  quakespasm          # a second engine, which keeps the original loader, judges PAKLINT's verdicts
 )
 
 missing=()

@@ -19,16 +19,22 @@ struct Expect {
   std::string code;
   int64_t entry;
   Severity severity;
+  Engines engines;
   bool operator<(const Expect& o) const {
-    return std::tie(code, entry, severity) < std::tie(o.code, o.entry, o.severity);
+    return std::tie(code, entry, severity, engines) < std::tie(o.code, o.entry, o.severity, o.engines);
   }
-  bool operator==(const Expect& o) const { return code == o.code && entry == o.entry && severity == o.severity; }
+  bool operator==(const Expect& o) const {
+    return code == o.code && entry == o.entry && severity == o.severity && engines == o.engines;
+  }
 };
 constexpr Severity E = Severity::error, W = Severity::warning;
+constexpr Engines Q = ENGINE_QUAKE, DP = ENGINE_DARKPLACES, QD = BOTH_ENGINES;
 
-void PrintTo(const Expect& e, std::ostream* os) {
-  *os << e.code << " entry " << e.entry << (e.severity == Severity::error ? " error" : " warning");
+std::string describe(const Expect& e) {
+  return e.code + " entry " + std::to_string(e.entry) + (e.severity == E ? " error" : " warning") + " (" +
+         engines_text(e.engines, ", ") + ")";
 }
+void PrintTo(const Expect& e, std::ostream* os) { *os << describe(e); }
 
 struct Row {
   std::string what;
@@ -38,14 +44,13 @@ struct Row {
 
 std::string describe(const std::vector<Expect>& v) {
   std::string s;
-  for (const Expect& e : v)
-    s += "  " + e.code + " entry " + std::to_string(e.entry) + (e.severity == E ? " error\n" : " warning\n");
+  for (const Expect& e : v) s += "  " + describe(e) + "\n";
   return s.empty() ? "  (none)\n" : s;
 }
 
 std::vector<Expect> found(const PackReport& r) {
   std::vector<Expect> v;
-  for (const Problem& p : r.problems) v.push_back({p.code, p.entry, p.severity});
+  for (const Problem& p : r.problems) v.push_back({p.code, p.entry, p.severity, p.engines});
   std::sort(v.begin(), v.end());
   return v;
 }
@@ -73,7 +78,7 @@ std::vector<Row> rows() {
   const auto one = [](const std::string& name, const std::string& data) { return pack_bytes({{name, data}}); };
   return {
       {"a clean pack of every type looked into", pack_bytes(pak::clean_entries()), {}},
-      {"an empty pack", pack_bytes({}), {}},
+      {"an empty pack", pack_bytes({}), {{"empty-pack", NO_ENTRY, E, Q}}},
       {"limits reached but not passed",
        pack_bytes({{name_of_length(55), ""},
                    {"progs/edge.mdl", mdl_with([](Mdl& m) {
@@ -84,139 +89,179 @@ std::vector<Row> rows() {
                       m.frame_members = {254, 0, 0};
                     })},
                    {"progs/skins.mdl", mdl_with([](Mdl& m) { m.skin_pictures = std::vector<int32_t>(32, 0); })},
-                   {"maps/old.bsp", "2PSB" + std::string(8, '\0')},
-                   {".../a.cfg", "three dots are a name, not a parent"}}),
+                   {"maps/old.bsp", pak::bsp_marked("2PSB")},
+                   {"a.b/c.cfg", "a dot in a folder's name"},
+                   {"gfx", "a name that is no entry's folder"}}),
        {}},
 
-      {"the magic in lower case", pack_header(12, 0, "pack"), {{"not-a-pack", NO_ENTRY, E}}},
-      {"an empty file", "", {{"not-a-pack", NO_ENTRY, E}}},
-      {"another format", "PK\3\4 and the rest of a zip", {{"not-a-pack", NO_ENTRY, E}}},
-      {"a header cut short", std::string("PACK\x0c\0\0", 7), {{"header-short", NO_ENTRY, E}}},
-      {"a directory past the end", pack_header(1000, 64) + std::string(64, '\0'), {{"directory-outside-file", NO_ENTRY, E}}},
+      {"the magic in lower case", pack_header(12, 0, "pack"), {{"not-a-pack", NO_ENTRY, E, QD}}},
+      {"an empty file", "", {{"not-a-pack", NO_ENTRY, E, QD}}},
+      {"another format", "GIF89a and the rest of a picture", {{"not-a-pack", NO_ENTRY, E, QD}}},
+      {"a header cut short", std::string("PACK\x0c\0\0", 7), {{"header-short", NO_ENTRY, E, QD}}},
+      {"a directory past the end", pack_header(1000, 64) + std::string(64, '\0'), {{"directory-outside-file", NO_ENTRY, E, QD}}},
       {"a directory at a negative offset", pack_header(-64, 64) + std::string(64, '\0'),
-       {{"directory-outside-file", NO_ENTRY, E}}},
-      {"a directory of negative length", pack_header(12, -64), {{"directory-outside-file", NO_ENTRY, E}}},
-      {"a directory over the header", pack_header(4, 64) + std::string(56, '\0'), {{"directory-outside-file", NO_ENTRY, E}}},
+       {{"directory-outside-file", NO_ENTRY, E, QD}}},
+      {"a directory of negative length", pack_header(12, -64), {{"directory-outside-file", NO_ENTRY, E, QD}}},
+      {"a directory over the header", pack_header(4, 64) + std::string(56, '\0'), {{"directory-outside-file", NO_ENTRY, E, QD}}},
       {"a directory of 64 + 10 bytes", raw_pack("abcd", {pack_record("a.cfg", 12, 4)}, 10),
-       {{"directory-length-not-multiple", NO_ENTRY, E}}},
+       {{"directory-length-not-multiple", NO_ENTRY, E, DP}}},
       {"the directory before the data", pack_header(12, 64) + pack_record("a.cfg", 76, 5) + "hello",
-       {{"directory-not-at-end", NO_ENTRY, W}}},
+       {{"directory-not-at-end", NO_ENTRY, W, QD}}},
       {"two bytes between entries",
        raw_pack("aaaaXXbbbb", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 18, 4)}),
-       {{"dead-space", NO_ENTRY, W}}},
-      {"bytes after the directory", pack_bytes({{"a.cfg", "aaaa"}}) + "trailing", {{"dead-space", NO_ENTRY, W}}},
-      {"2,049 entries", many_entries(2049), {{"too-many-entries", NO_ENTRY, E}}},
+       {{"dead-space", NO_ENTRY, W, QD}}},
+      {"bytes after the directory", pack_bytes({{"a.cfg", "aaaa"}}) + "trailing", {{"dead-space", NO_ENTRY, W, QD}}},
+      {"2,049 entries", many_entries(2049), {{"too-many-entries", NO_ENTRY, E, Q}}},
+      {"65,537 entries", many_entries(65537), {{"too-many-entries", NO_ENTRY, E, QD}}},
+      {"a ZIP archive", std::string("PK\3\4") + std::string(40, '\0'), {{"zip-archive", NO_ENTRY, W, QD}}},
+      {"an empty ZIP archive", std::string("PK\5\6") + std::string(18, '\0'), {{"zip-archive", NO_ENTRY, W, QD}}},
       {"2,048 entries", many_entries(2048), {}},
 
-      {"an empty name", one("", "x"), {{"name-empty", 0, E}}},
-      {"a name of 56 characters", one(name_of_length(56), "x"), {{"name-unterminated", 0, E}, {"name-too-long", 0, E}}},
-      {"a backslash", one("gfx\\a.cfg", "x"), {{"name-backslash", 0, E}}},
-      {"a leading slash", one("/a.cfg", "x"), {{"name-absolute", 0, E}}},
-      {"a leading ..", one("../a.cfg", "x"), {{"name-parent", 0, E}}},
-      {"a .. inside", one("maps/../a.cfg", "x"), {{"name-parent", 0, E}}},
-      {"a .. behind a backslash", one("a\\..\\b.cfg", "x"), {{"name-parent", 0, E}, {"name-backslash", 0, E}}},
-      {"a drive letter", one("c:a.cfg", "x"), {{"name-drive", 0, E}}},
-      {"a tab", one("a\tb.cfg", "x"), {{"name-control", 0, E}}},
-      {"a delete character", one("a\x7f.cfg", "x"), {{"name-control", 0, E}}},
-      {"upper case", one("Gfx/A.cfg", "x"), {{"name-uppercase", 0, W}}},
-      {"a trailing slash", one("maps/", ""), {{"name-trailing-slash", 0, W}}},
-      {"one name twice", pack_bytes({{"a.cfg", "1"}, {"b.cfg", "2"}, {"a.cfg", "3"}}), {{"duplicate", 2, E}}},
+      {"an empty name", one("", "x"), {{"name-empty", 0, E, DP}}},
+      {"a name of 56 characters", one(name_of_length(56), "x"), {{"name-unterminated", 0, E, QD}, {"name-too-long", 0, E, QD}}},
+      {"a backslash", one("gfx\\a.cfg", "x"), {{"name-backslash", 0, E, DP}}},
+      {"a leading slash", one("/a.cfg", "x"), {{"name-absolute", 0, E, DP}}},
+      {"a leading ..", one("../a.cfg", "x"), {{"name-parent", 0, E, DP}}},
+      {"a .. inside", one("maps/../a.cfg", "x"), {{"name-parent", 0, E, DP}}},
+      {"two dots inside", one("notes..txt", "x"), {{"name-dots", 0, E, DP}}},
+      {"three dots as a folder", one(".../a.cfg", "x"), {{"name-dots", 0, E, DP}}},
+      {"two slashes", one("a//b.cfg", "x"), {{"name-dots", 0, E, DP}}},
+      {"a ./ inside", one("a/./b.cfg", "x"), {{"name-dots", 0, E, DP}}},
+      {"a leading dot", one(".a.cfg", "x"), {{"name-dots", 0, E, DP}}},
+      {"a file whose name begins with a dot", one("a/.b.cfg", "x"), {{"name-dots", 0, E, DP}}},
+      {"only a dot", one(".", "x"), {{"name-dots", 0, E, DP}}},
+      {"ending in /.", one("a/.", "x"), {{"name-dots", 0, E, DP}}},
+      {"a file named like a folder", pack_bytes({{"maps/e1m1.cfg", "1"}, {"maps", "2"}, {"maps/e1m2.cfg", "3"}}),
+       {{"name-is-folder", 1, W, QD}}},
+      {"a file named like a folder two levels down", pack_bytes({{"a/b", "1"}, {"a/b/c.cfg", "2"}}),
+       {{"name-is-folder", 0, W, QD}}},
+      {"a .. behind a backslash", one("a\\..\\b.cfg", "x"), {{"name-parent", 0, E, DP}, {"name-backslash", 0, E, DP}}},
+      {"a drive letter", one("c:a.cfg", "x"), {{"name-drive", 0, E, DP}}},
+      {"a tab", one("a\tb.cfg", "x"), {{"name-control", 0, W, QD}}},
+      {"a delete character", one("a\x7f.cfg", "x"), {{"name-control", 0, W, QD}}},
+      {"upper case", one("Gfx/A.cfg", "x"), {{"name-uppercase", 0, E, Q}}},
+      {"a trailing slash", one("maps/", ""), {{"name-trailing-slash", 0, W, QD}}},
+      {"one name twice", pack_bytes({{"a.cfg", "1"}, {"b.cfg", "2"}, {"a.cfg", "3"}}), {{"duplicate", 2, E, QD}}},
       {"one name three times", pack_bytes({{"a.cfg", "1"}, {"a.cfg", "2"}, {"a.cfg", "3"}}),
-       {{"duplicate", 1, E}, {"duplicate", 2, E}}},
+       {{"duplicate", 1, E, QD}, {"duplicate", 2, E, QD}}},
       {"names equal but for case", pack_bytes({{"a.cfg", "1"}, {"A.cfg", "2"}}),
-       {{"duplicate-case", 1, E}, {"name-uppercase", 1, W}}},
+       {{"duplicate-case", 1, E, DP}, {"name-uppercase", 1, E, Q}}},
       {"the upper-case one first", pack_bytes({{"A.cfg", "1"}, {"a.cfg", "2"}, {"A.cfg", "3"}}),
-       {{"name-uppercase", 0, W}, {"duplicate-case", 1, E}, {"duplicate", 2, E}, {"name-uppercase", 2, W}}},
+       {{"name-uppercase", 0, E, Q}, {"duplicate-case", 0, E, DP}, {"duplicate", 2, E, QD}, {"name-uppercase", 2, E, Q}}},
 
-      {"data past the end", raw_pack("abc", {pack_record("a.cfg", 12, 1000)}), {{"entry-outside-file", 0, E}}},
-      {"a negative length", raw_pack("", {pack_record("a.cfg", 12, -1)}), {{"entry-outside-file", 0, E}}},
-      {"a negative offset", raw_pack("", {pack_record("a.cfg", -5, 1)}), {{"entry-outside-file", 0, E}}},
+      {"data past the end", raw_pack("abc", {pack_record("a.cfg", 12, 1000)}), {{"entry-outside-file", 0, E, QD}}},
+      {"a negative length", raw_pack("", {pack_record("a.cfg", 12, -1)}), {{"entry-outside-file", 0, E, QD}}},
+      {"a negative offset", raw_pack("", {pack_record("a.cfg", -5, 1)}), {{"entry-outside-file", 0, E, QD}}},
       {"data over the header", raw_pack("abcd", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 0, 12)}),
-       {{"entry-overlaps-header-or-directory", 1, E}}},
+       {{"entry-overlaps-header-or-directory", 1, W, QD}}},
       {"data over the directory", raw_pack("abcd", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 16, 64)}),
-       {{"entry-overlaps-header-or-directory", 1, E}}},
+       {{"entry-overlaps-header-or-directory", 1, W, QD}}},
       {"two names for the same data", raw_pack("abcd", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 12, 4)}),
-       {{"entries-share-data", 1, W}}},
+       {{"entries-share-data", 1, W, QD}}},
       {"data that overlaps", raw_pack("abcdef", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 14, 4)}),
-       {{"entries-overlap", 1, E}}},
+       {{"entries-overlap", 1, W, QD}}},
       {"data inside other data", raw_pack("abcdef", {pack_record("a.cfg", 12, 6), pack_record("b.cfg", 13, 2)}),
-       {{"entries-overlap", 1, E}}},
+       {{"entries-overlap", 1, W, QD}}},
       {"zero-length entries anywhere", raw_pack("ab", {pack_record("a.cfg", 12, 2), pack_record("b.cfg", 13, 0)}), {}},
 
-      {"a picture cut short", one("gfx/a.lmp", pak::lmp(4, 4).substr(0, 10)), {{"lmp-size", 0, E}}},
-      {"a picture of width 0", one("gfx/a.lmp", pak::lmp(0, 5)), {{"lmp-size", 0, E}}},
-      {"a picture of negative height", one("gfx/a.lmp", pak::lmp(4, -1) + "abcd"), {{"lmp-size", 0, E}}},
+      {"a picture cut short", one("gfx/a.lmp", pak::lmp(4, 4).substr(0, 10)), {{"lmp-size", 0, E, QD}}},
+      {"a picture of width 0", one("gfx/a.lmp", pak::lmp(0, 5)), {{"lmp-size", 0, E, QD}}},
+      {"a picture of negative height", one("gfx/a.lmp", pak::lmp(4, -1) + "abcd"), {{"lmp-size", 0, E, QD}}},
       {"a picture with bytes after it", one("gfx/A.LMP", pak::lmp(4, 4, 3)),
-       {{"lmp-size", 0, W}, {"name-uppercase", 0, W}}},
-      {"a picture without its header", one("gfx/a.lmp", "abc"), {{"lmp-size", 0, E}}},
-      {"a palette too short", one("gfx/palette.lmp", std::string(700, '\0')), {{"lmp-size", 0, E}}},
+       {{"lmp-size", 0, W, QD}, {"name-uppercase", 0, E, Q}}},
+      {"a picture without its header", one("gfx/a.lmp", "abc"), {{"lmp-size", 0, E, QD}}},
+      {"a registration table of zeros", one("gfx/pop.lmp", std::string(256, '\0')), {{"pop-table", 0, E, Q}}},
+      {"a registration table cut short", one("gfx/pop.lmp", std::string(255, '\0')), {{"pop-table", 0, E, Q}}},
+      {"a registration table in upper case", one("GFX/POP.LMP", std::string(256, '\0')),
+       {{"name-uppercase", 0, E, Q}}},
+      {"a palette too short", one("gfx/palette.lmp", std::string(700, '\0')), {{"lmp-size", 0, E, QD}}},
 
-      {"no RIFF", one("a.wav", "RIFX" + le32(4) + "WAVE" + wav_fmt + wav_data), {{"wav-header", 0, E}}},
-      {"not WAVE", one("a.wav", "RIFF" + le32(4) + "AVI " + wav_fmt + wav_data), {{"wav-header", 0, E}}},
-      {"a sound of 5 bytes", one("a.wav", "RIFF0"), {{"wav-header", 0, E}}},
-      {"no fmt chunk", one("a.wav", pak::wav(wav_data)), {{"wav-header", 0, E}}},
-      {"no data chunk", one("a.wav", pak::wav(wav_fmt + riff_chunk("LIST", "xy"))), {{"wav-header", 0, E}}},
+      {"no RIFF", one("a.wav", "RIFX" + le32(4) + "WAVE" + wav_fmt + wav_data), {{"wav-header", 0, E, QD}}},
+      {"not WAVE", one("a.wav", "RIFF" + le32(4) + "AVI " + wav_fmt + wav_data), {{"wav-header", 0, E, QD}}},
+      {"a sound of 5 bytes", one("a.wav", "RIFF0"), {{"wav-header", 0, E, QD}}},
+      {"no fmt chunk", one("a.wav", pak::wav(wav_data)), {{"wav-header", 0, E, QD}}},
+      {"no data chunk", one("a.wav", pak::wav(wav_fmt + riff_chunk("LIST", "xy"))), {{"wav-header", 0, E, QD}}},
       {"a data chunk past the end", one("a.wav", pak::wav(wav_fmt + pak::chunk_head("data", 1000) + "0123456789")),
-       {{"wav-header", 0, E}}},
+       {{"wav-header", 0, E, QD}}},
       {"a data chunk of negative length", one("a.wav", pak::wav(wav_fmt + pak::chunk_head("data", 0xfffffff0u) + "01")),
-       {{"wav-header", 0, E}}},
-      {"a short fmt chunk", one("a.wav", pak::wav(riff_chunk("fmt ", "abcd") + wav_data)), {{"wav-header", 0, E}}},
+       {{"wav-header", 0, E, QD}}},
+      {"a short fmt chunk", one("a.wav", pak::wav(riff_chunk("fmt ", "abcd") + wav_data)), {{"wav-header", 0, E, QD}}},
       {"a chunk past the end before data",
-       one("a.wav", pak::wav(wav_fmt + pak::chunk_head("LIST", 5000) + "zz" + wav_data)), {{"wav-header", 0, E}}},
+       one("a.wav", pak::wav(wav_fmt + pak::chunk_head("LIST", 5000) + "zz" + wav_data)), {{"wav-header", 0, E, QD}}},
       {"a chunk past the end after data", one("a.wav", pak::wav(wav_fmt + wav_data + pak::chunk_head("ID3 ", 999) + "z")),
-       {{"wav-header", 0, W}}},
+       {{"wav-header", 0, W, QD}}},
       {"an odd data chunk without its pad byte at the end",
        one("a.wav", pak::wav(wav_fmt).substr(0) + "data" + le32(3) + "abc"), {}},
-      {"not PCM", one("a.wav", pak::wav(riff_chunk("fmt ", pak::pcm_format(3)) + wav_data)), {{"wav-format", 0, E}}},
-      {"stereo", one("a.wav", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 2)) + wav_data)), {{"wav-format", 0, E}}},
+      {"not PCM", one("a.wav", pak::wav(riff_chunk("fmt ", pak::pcm_format(3)) + wav_data)), {{"wav-format", 0, E, QD}}},
+      {"stereo", one("a.wav", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 2)) + wav_data)), {{"wav-format", 0, E, Q}}},
+      {"stereo and 24-bit", one("a.wav", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 2, 11025, 24)) + wav_data)),
+       {{"wav-format", 0, E, QD}}},
       {"24-bit", one("a.wav", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 1, 11025, 24)) + wav_data)),
-       {{"wav-format", 0, E}}},
+       {{"wav-format", 0, E, QD}}},
       {"a rate of 0", one("a.wav", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 1, 0)) + wav_data)),
-       {{"wav-format", 0, E}}},
+       {{"wav-format", 0, E, QD}}},
 
-      {"a model without IDPO", one("a.mdl", mdl_with([](Mdl& m) { m.ident = "IDP2"; })), {{"mdl-header", 0, E}}},
-      {"a model of version 5", one("a.mdl", mdl_with([](Mdl& m) { m.version = 5; })), {{"mdl-header", 0, E}}},
-      {"a model shorter than its header", one("a.mdl", pak::mdl(Mdl{}).substr(0, 60)), {{"mdl-header", 0, E}}},
-      {"a model without vertices", one("a.mdl", mdl_with([](Mdl& m) { m.header_verts = 0; })), {{"mdl-header", 0, E}}},
-      {"a model with -5 frames", one("a.mdl", mdl_with([](Mdl& m) { m.header_frames = -5; })), {{"mdl-header", 0, E}}},
-      {"a model cut by one byte", one("a.mdl", mdl_with([](Mdl& m) { m.cut = 1; })), {{"mdl-header", 0, E}}},
+      {"a model without IDPO", one("a.mdl", mdl_with([](Mdl& m) { m.ident = "IDP2"; })), {{"mdl-header", 0, E, QD}}},
+      {"a model of version 5", one("a.mdl", mdl_with([](Mdl& m) { m.version = 5; })), {{"mdl-header", 0, E, QD}}},
+      {"a model shorter than its header", one("a.mdl", pak::mdl(Mdl{}).substr(0, 60)), {{"mdl-header", 0, E, QD}}},
+      {"a model without vertices", one("a.mdl", mdl_with([](Mdl& m) { m.header_verts = 0; })), {{"mdl-header", 0, E, QD}}},
+      {"a model with -5 frames", one("a.mdl", mdl_with([](Mdl& m) { m.header_frames = -5; })), {{"mdl-header", 0, E, QD}}},
+      {"a model cut by one byte", one("a.mdl", mdl_with([](Mdl& m) { m.cut = 1; })), {{"mdl-header", 0, E, QD}}},
       {"a model that claims one frame more", one("a.mdl", mdl_with([](Mdl& m) { m.header_frames = 2; })),
-       {{"mdl-header", 0, E}}},
+       {{"mdl-header", 0, E, QD}}},
       {"a model that claims one skin more", one("a.mdl", mdl_with([](Mdl& m) { m.header_skins = 2; })),
-       {{"mdl-header", 0, E}}},
+       {{"mdl-header", 0, E, QD}}},
       {"a triangle on a vertex the model lacks", one("a.mdl", mdl_with([](Mdl& m) { m.bad_vertex = 3; })),
-       {{"mdl-header", 0, E}}},
-      {"a skin group of no pictures", one("a.mdl", patched(group_mdl, 84 + 4, le32(0))), {{"mdl-header", 0, E}}},
+       {{"mdl-header", 0, E, QD}}},
+      {"a skin group of no pictures", one("a.mdl", patched(group_mdl, 84 + 4, le32(0))), {{"mdl-header", 0, E, QD}}},
+      {"a frame interval of 0", one("a.mdl", mdl_with([](Mdl& m) {
+                                      m.frame_members = {2};
+                                      m.interval = 0.0f;
+                                    })),
+       {{"mdl-header", 0, E, Q}}},
+      {"a frame interval of 0 in a model cut short", one("a.mdl", mdl_with([](Mdl& m) {
+                                                        m.frame_members = {2};
+                                                        m.interval = 0.0f;
+                                                        m.cut = 1;
+                                                      })),
+       {{"mdl-header", 0, E, QD}}},
       {"a skin interval of 0", one("a.mdl", mdl_with([](Mdl& m) {
                                      m.skin_pictures = {2};
                                      m.interval = 0.0f;
                                    })),
-       {{"mdl-header", 0, E}}},
+       {{"mdl-header", 0, E, Q}}},
       {"a frame group of huge count", one("a.mdl", mdl_with([](Mdl& m) {
                                             m.frame_members = {1};
                                             m.cut = 0;
                                           }).replace(84 + (4 + 64) + 3 * 12 + 16 + 4, 4, le32(0x7fffffff))),
-       {{"mdl-header", 0, E}}},
-      {"1,025 vertices", one("a.mdl", mdl_with([](Mdl& m) { m.verts = 1025; })), {{"mdl-limits", 0, E}}},
-      {"2,049 triangles", one("a.mdl", mdl_with([](Mdl& m) { m.tris = 2049; })), {{"mdl-limits", 0, E}}},
+       {{"mdl-header", 0, E, QD}}},
+      {"1,025 vertices", one("a.mdl", mdl_with([](Mdl& m) { m.verts = 1025; })), {{"mdl-limits", 0, E, Q}}},
+      {"2,049 triangles", one("a.mdl", mdl_with([](Mdl& m) { m.tris = 2049; })), {{"mdl-limits", 0, E, Q}}},
       {"33 skins", one("a.mdl", mdl_with([](Mdl& m) { m.skin_pictures = std::vector<int32_t>(33, 0); })),
-       {{"mdl-limits", 0, E}}},
-      {"a skin 481 pixels tall", one("a.mdl", mdl_with([](Mdl& m) { m.skin_height = 481; })), {{"mdl-limits", 0, E}}},
+       {{"mdl-limits", 0, E, Q}}},
+      {"a skin 481 pixels tall", one("a.mdl", mdl_with([](Mdl& m) { m.skin_height = 481; })), {{"mdl-limits", 0, E, Q}}},
       {"a skin of 1,024 x 301 pixels", one("a.mdl", mdl_with([](Mdl& m) {
                                              m.skin_width = 1024;
                                              m.skin_height = 301;
                                            })),
-       {{"mdl-limits", 0, E}}},
-      {"a skin 6 pixels wide", one("a.mdl", mdl_with([](Mdl& m) { m.skin_width = 6; })), {{"mdl-limits", 0, E}}},
+       {{"mdl-limits", 0, E, Q}}},
+      {"a skin 6 pixels wide", one("a.mdl", mdl_with([](Mdl& m) { m.skin_width = 6; })), {{"mdl-limits", 0, E, Q}}},
       {"257 frames in groups", one("a.mdl", mdl_with([](Mdl& m) { m.frame_members = {200, 0, 56}; })),
-       {{"mdl-limits", 0, E}}},
+       {{"mdl-limits", 0, E, Q}}},
 
-      {"a map of version 30", one("maps/a.bsp", pak::bsp(30)), {{"bsp-version", 0, E}}},
-      {"a map of 3 bytes", one("maps/a.bsp", std::string("\x1d\0\0", 3)), {{"bsp-version", 0, E}}},
-      {"a sprite without IDSP", one("a.spr", pak::spr("IDSQ")), {{"spr-header", 0, E}}},
-      {"a sprite of version 2", one("a.spr", pak::spr("IDSP", 2)), {{"spr-header", 0, E}}},
-      {"a sprite without frames", one("a.spr", pak::spr("IDSP", 1, 0)), {{"spr-header", 0, E}}},
-      {"a sprite shorter than its header", one("a.spr", pak::spr().substr(0, 20)), {{"spr-header", 0, E}}},
+      {"a map of version 30", one("maps/a.bsp", pak::bsp(30)), {{"bsp-version", 0, E, Q}}},
+      {"a map of version 28", one("maps/a.bsp", pak::bsp(28)), {{"bsp-version", 0, E, QD}}},
+      {"a map whose faces run past it", one("maps/a.bsp", pak::bsp_marked(le32(29), -1, 14)), {{"bsp-lumps", 0, E, QD}}},
+      {"a map without faces", one("maps/a.bsp", pak::bsp_marked(le32(29), 7)), {{"bsp-lumps", 0, E, QD}}},
+      {"a map without visibility or light", one("maps/a.bsp", pak::bsp_marked("BSP2", 4)), {}},
+      {"a map without clip nodes", one("maps/a.bsp", pak::bsp_marked(le32(29), 9)), {}},
+      {"a map of just its version", one("maps/a.bsp", le32(29) + std::string(8, '\0')), {{"bsp-lumps", 0, E, QD}}},
+      {"a map of 3 bytes", one("maps/a.bsp", std::string("\x1d\0\0", 3)), {{"bsp-version", 0, E, QD}}},
+      {"a sprite without IDSP", one("a.spr", pak::spr("IDSQ")), {{"spr-header", 0, E, QD}}},
+      {"a sprite of version 2", one("a.spr", pak::spr("IDSP", 2)), {{"spr-header", 0, E, Q}}},
+      {"a sprite of version 3", one("a.spr", pak::spr("IDSP", 3)), {{"spr-header", 0, E, QD}}},
+      {"a sprite without frames", one("a.spr", pak::spr("IDSP", 1, 0)), {{"spr-header", 0, E, QD}}},
+      {"a sprite shorter than its header", one("a.spr", pak::spr().substr(0, 20)), {{"spr-header", 0, E, QD}}},
   };
 }
 
@@ -302,7 +347,7 @@ TEST(PaklintChecks, MessagesSayWhatIsWrong) {
                 .find("they pad entries to offsets that are multiples of 4"),
             std::string::npos);
   // A pack that is also a ZIP archive keeps the archive's records in its gaps.
-  EXPECT_NE(first_message(raw_pack(std::string("PK\3\4") + "zipheader", {})).find("ZIP records"), std::string::npos);
+  EXPECT_NE(first_message(raw_pack(std::string("PK\3\4") + "zipheader", {pack_record("a.cfg", 12, 0)})).find("ZIP records"), std::string::npos);
   EXPECT_NE(first_message(pack_bytes({{"a.cfg", "1"}, {"a.cfg", "2"}})).find("index 0 has the same name"),
             std::string::npos);
   EXPECT_NE(first_message(pack_bytes({{"gfx/a.lmp", pak::lmp(4, 4).substr(0, 10)}}))
@@ -332,7 +377,7 @@ TEST(PaklintChecks, ProblemsComeErrorsFirstThenByEntry) {
   std::vector<std::pair<std::string, int64_t>> order;
   for (const Problem& p : r.problems) order.push_back({p.code, p.entry});
   const std::vector<std::pair<std::string, int64_t>> want = {
-      {"duplicate", 2}, {"dead-space", NO_ENTRY}, {"name-uppercase", 0}, {"lmp-size", 1}, {"name-uppercase", 2}};
+      {"name-uppercase", 0}, {"name-uppercase", 2}, {"duplicate", 2}, {"dead-space", NO_ENTRY}, {"lmp-size", 1}};
   EXPECT_EQ(order, want);
 }
 

@@ -1,7 +1,7 @@
-// PAKLINT beside a real Quake engine (Debian's darkplaces-server, skipped where it is not
-// installed): every pack PAKLINT finds free of errors loads, and the engine finds each of
-// its entries by name; and for the codes whose point is what an engine does, what this
-// engine does with such a pack.
+// PAKLINT beside darkplaces (Debian's darkplaces-server, skipped where it is not
+// installed), in detail: what it does with too many entries, duplicates (the copy the
+// report names is the one it serves), a directory of odd length, a full name field and
+// names it refuses. engine_table_test.cpp judges every loader's code in both engines.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -43,9 +43,9 @@ class Engine : public testing::Test {
   TempDir dir;
 };
 
-// Packs with no error, only warnings or nothing at all: each loads whole, and +which
-// finds every entry under its name.
-TEST_F(Engine, PacksWithoutErrorsLoadEveryEntry) {
+// Packs with no error for darkplaces, only warnings or nothing at all: each loads whole,
+// and +which finds every entry under its name.
+TEST_F(Engine, PacksWithoutDarkplacesErrorsLoadEveryEntry) {
   std::vector<std::pair<std::string, std::string>> packs = {
       {"clean", pack_bytes(pak::clean_entries())},
       {"dead space", raw_pack("aaaaXXbbbb", {pack_record("a.cfg", 12, 4), pack_record("b.cfg", 18, 4)})},
@@ -59,7 +59,8 @@ TEST_F(Engine, PacksWithoutErrorsLoadEveryEntry) {
     if (fs::exists(path)) packs.push_back({real, read_file(path)});
   }
   for (const auto& [what, bytes] : packs) {
-    const PackReport report = lint(bytes);
+    PackReport report = lint(bytes);
+    limit_to_engines(report, ENGINE_DARKPLACES);
     for (const Problem& p : report.problems) ASSERT_EQ(p.severity, Severity::warning) << what << ": " << p.message;
     // The names from the pack's own directory.
     std::vector<std::string> names, commands;
@@ -97,36 +98,26 @@ TEST_F(Engine, TooManyEntries) {
   EXPECT_TRUE(has(out, "f1.cfg isn't anywhere")) << out;
 }
 
-// duplicate: the engine warns and serves the first of two entries of one name.
-TEST_F(Engine, DuplicateServesTheFirst) {
-  const std::string bytes = pack_bytes({{"a.cfg", "echo FIRST\n"}, {"a.cfg", "echo SECOND\n"}});
-  const PackReport r = lint(bytes);
-  ASSERT_EQ(r.problems.size(), 1u);
-  EXPECT_STREQ(r.problems[0].code, "duplicate");
-  EXPECT_EQ(r.problems[0].entry, 1);
-  const std::string out = engine(bytes, {"+exec", "a.cfg"});
-  EXPECT_TRUE(has(out, "contains the file a.cfg several times")) << out;
-  EXPECT_TRUE(has(out, "FIRST")) << out;
-  EXPECT_FALSE(has(out, "SECOND")) << out;
-}
-
-// name-uppercase and duplicate-case: darkplaces ignores case (the original engine does
-// not), so it finds an upper-case name asked in lower case, and of two names equal but
-// for case it serves the first for both.
-TEST_F(Engine, CaseIsIgnored) {
-  std::string bytes = pack_bytes({{"Cfg/Up.cfg", "echo UPPER\n"}});
-  EXPECT_STREQ(lint(bytes).problems.at(0).code, "name-uppercase");
-  std::string out = engine(bytes, {"+exec", "cfg/up.cfg"});
-  EXPECT_TRUE(has(out, "UPPER")) << out;
-
-  bytes = pack_bytes({{"c.cfg", "echo LOWER\n"}, {"C.cfg", "echo CAPITAL\n"}});
-  const PackReport r = lint(bytes);
-  ASSERT_EQ(r.problems.size(), 2u);
-  EXPECT_STREQ(r.problems[0].code, "duplicate-case");
-  out = engine(bytes, {"+exec", "C.cfg"});
-  EXPECT_TRUE(has(out, "several times")) << out;
-  EXPECT_TRUE(has(out, "LOWER")) << out;
-  EXPECT_FALSE(has(out, "CAPITAL")) << out;
+// duplicate: darkplaces files the directory sorted and searches it by halves, so which
+// copy it serves depends on the whole directory; the message names the one it serves.
+TEST_F(Engine, DuplicateServesTheCopyTheReportNames) {
+  for (size_t before = 0; before < 6; ++before) {
+    std::vector<FixtureEntry> entries;
+    for (size_t i = 0; i < before; ++i) entries.push_back({"b" + std::to_string(i) + ".cfg", ""});
+    entries.push_back({"a.cfg", "echo COPY" + std::to_string(before) + "\n"});
+    entries.push_back({"a.cfg", "echo COPY" + std::to_string(before + 1) + "\n"});
+    const std::string bytes = pack_bytes(entries);
+    const PackReport r = lint(bytes);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_STREQ(r.problems[0].code, "duplicate");
+    const std::string& m = r.problems[0].message;
+    const size_t at = m.find("darkplaces serves index ");
+    ASSERT_NE(at, std::string::npos) << m;
+    const std::string served = m.substr(at + 24, m.find(' ', at + 24) - at - 24);
+    const std::string out = engine(bytes, {"+exec", "a.cfg"});
+    EXPECT_TRUE(has(out, "contains the file a.cfg several times")) << out;
+    EXPECT_TRUE(has(out, "COPY" + served)) << before << " before: " << m << "\n" << out;
+  }
 }
 
 // directory-length-not-multiple: darkplaces refuses the whole pack.

@@ -99,7 +99,23 @@ inline std::string mdl(const Mdl& m) {
   return all;
 }
 
-inline std::string bsp(int32_t version = 29) { return le32(uint32_t(version)) + std::string(120, '\0'); }
+// A map: its four-byte mark, then 15 lumps of one record each after the lump table
+// (records as version 29 or BSP2 has them, 8 bytes for lumps of bytes); `empty` makes one
+// lump empty, `outside` makes one run 1 byte past the map.
+inline std::string bsp_marked(const std::string& mark, int empty = -1, int outside = -1) {
+  const uint32_t v29[15] = {8, 20, 8, 12, 8, 24, 40, 20, 8, 8, 28, 2, 4, 4, 64};
+  const uint32_t v2[15] = {8, 20, 8, 12, 8, 44, 40, 28, 8, 12, 44, 4, 8, 4, 64};
+  const uint32_t v2psb[15] = {8, 20, 8, 12, 8, 32, 40, 28, 8, 12, 32, 4, 8, 4, 64};
+  const uint32_t* sizes = mark == "BSP2" ? v2 : mark == "2PSB" ? v2psb : v29;
+  std::string table, data;
+  for (int i = 0; i < 15; ++i) {
+    const uint32_t length = i == empty ? 0 : sizes[i];
+    table += le32(uint32_t(124 + data.size())) + le32(i == outside ? length + 1 : length);
+    data += std::string(length, char('a' + i));
+  }
+  return mark + table + data;
+}
+inline std::string bsp(int32_t version = 29) { return bsp_marked(le32(uint32_t(version))); }
 
 inline std::string spr(const std::string& ident = "IDSP", int32_t version = 1, int32_t frames = 1) {
   std::string s = ident + le32(uint32_t(version)) + le32(2) + le_float(8.0f) + le32(4) + le32(4) +
@@ -118,7 +134,6 @@ inline std::vector<FixtureEntry> clean_entries() {
       {"gfx/conback.lmp", lmp(32, 20)},
       {"gfx/palette.lmp", std::string(768, '\x10')},
       {"gfx/colormap.lmp", std::string(16385, '\x02')},
-      {"gfx/pop.lmp", std::string(256, '\0')},
       {"sound/misc/menu1.wav", good_wav()},
       {"sound/ambience/drone.wav",
        wav(riff_chunk("JUNK", "1234") + riff_chunk("fmt ", pcm_format(1, 1, 22050, 16)) + riff_chunk("LIST", "abc") +
@@ -126,9 +141,9 @@ inline std::vector<FixtureEntry> clean_entries() {
       {"progs/player.mdl", mdl(Mdl{})},
       {"progs/flame.mdl", mdl(grouped)},
       {"maps/e1m1.bsp", bsp(29)},
-      {"maps/big.bsp", "BSP2" + std::string(60, '\0')},
+      {"maps/big.bsp", bsp_marked("BSP2")},
       {"progs/s_bubble.spr", spr()},
-      {"notes..txt", "two dots inside a name are fine"},
+      {"notes.v2.txt", "more than one dot in a name is fine"},
       {"progs.dat", std::string(40, '\x01')},
   };
 }

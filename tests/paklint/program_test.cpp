@@ -22,8 +22,11 @@ class Paklint : public testing::Test {
  protected:
   void SetUp() override {
     write_file("clean.pak", pack_bytes(pak::clean_entries()));
-    write_file("warn.pak", pack_bytes({{"Gfx/A.cfg", "1"}}));
+    write_file("warn.pak", pack_bytes({{"a.cfg", "1"}}) + "pad");
     write_file("error.pak", pack_bytes({{"a.cfg", "1"}, {"a.cfg", "2"}}));
+    // An error for one engine family each.
+    write_file("quake.pak", pack_bytes({{"Gfx/A.cfg", "1"}}) + "pad");
+    write_file("darkplaces.pak", pack_bytes({{"a\\b.cfg", "1"}}));
   }
   RunResult run(const std::vector<std::string>& args) { return run_binary(PAKLINT_BINARY, args); }
   TempDir dir;
@@ -41,6 +44,15 @@ TEST_F(Paklint, ExitStatusIsTheWorstPacks) {
       {{"error.pak", "missing.pak"}, 3},
       {{"--json", "warn.pak"}, 1},
       {{"--json", "missing.pak", "clean.pak"}, 3},
+      // --engine limits the exit status to the problems of one family.
+      {{"quake.pak"}, 2},
+      {{"--engine=quake", "quake.pak"}, 2},
+      {{"--engine=darkplaces", "quake.pak"}, 1},
+      {{"darkplaces.pak"}, 2},
+      {{"--engine=darkplaces", "darkplaces.pak"}, 2},
+      {{"--engine=quake", "darkplaces.pak"}, 0},
+      {{"--engine=quake", "--json", "darkplaces.pak", "warn.pak"}, 1},
+      {{"--engine=darkplaces", "error.pak", "missing.pak"}, 3},
   };
   for (const auto& [args, status] : cases) {
     const RunResult r = run(args);
@@ -54,20 +66,45 @@ TEST_F(Paklint, ExitStatusIsTheWorstPacks) {
 TEST_F(Paklint, EveryPackIsReportedInTurn) {
   const RunResult r = run({"clean.pak", "missing.pak", "error.pak"});
   EXPECT_EQ(r.out,
-            "clean.pak: 14 entries, no problems\n"
+            "clean.pak: 13 entries, no problems\n"
             "missing.pak: could not be read, 1 error\n"
-            "  error   unreadable: cannot be read: No such file or directory\n"
+            "  error   unreadable (quake, darkplaces): cannot be read: No such file or directory\n"
             "error.pak: 2 entries, 1 error\n"
-            "  error   duplicate: index 1 \"a.cfg\": index 0 has the same name and comes first, so engines serve that "
-            "entry: this one is never loaded\n");
+            "  error   duplicate (quake, darkplaces): index 1 \"a.cfg\": index 0 has the same name and comes first: the "
+            "original engine serves that entry, darkplaces serves index 0 (a.cfg) (it sorts the directory and searches "
+            "it by halves, so which copy depends on the whole directory); neither loads the other copies\n");
+}
+
+// --engine=quake or darkplaces: only the problems of that family, in both reports.
+TEST_F(Paklint, OneEngineFamilysReport) {
+  EXPECT_EQ(run({"--engine=darkplaces", "quake.pak"}).out,
+            "quake.pak: 1 entry, 1 warning\n"
+            "  warning dead-space (quake, darkplaces): 3 bytes in 1 gap belong to no entry, the header or the directory "
+            "(at offset 77): engines ignore them; a rebuild drops them\n");
+  const std::string quake = run({"--engine=quake", "quake.pak"}).out;
+  EXPECT_EQ(quake.substr(0, quake.find('\n')), "quake.pak: 1 entry, 1 error, 1 warning");
+  EXPECT_NE(quake.find("\n  error   name-uppercase (quake): index 0 \"Gfx/A.cfg\": "), std::string::npos) << quake;
+  EXPECT_EQ(run({"--engine=quake", "darkplaces.pak"}).out, "darkplaces.pak: 1 entry, no problems\n");
+  const RunResult r = run({"--json", "--engine=darkplaces", "quake.pak", "darkplaces.pak"});
+  Json doc;
+  ASSERT_TRUE(parses_strictly(r.out, doc)) << r.out;
+  const Json& first = doc.at("packs").at(0).at("problems");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first.at(0).at("code").get<std::string>(), "dead-space");
+  const Json& second = doc.at("packs").at(1).at("problems");
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second.at(0).at("code").get<std::string>(), "name-backslash");
+  EXPECT_EQ(second.at(0).at("engines"), Json::parse(R"(["darkplaces"])"));
 }
 
 TEST_F(Paklint, HelpVersionAndWrongCommandLines) {
   RunResult r = run({"--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("Usage: paklint [--json] PACK...\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("Usage: paklint [--json] [--engine=quake|darkplaces] PACK...\n", 0), 0u) << r.out;
   for (size_t i = 0; i < PROBLEM_CODE_COUNT; ++i)
     EXPECT_NE(r.out.find(std::string(" ") + PROBLEM_CODES[i].code + " "), std::string::npos) << PROBLEM_CODES[i].code;
+  EXPECT_NE(r.out.find("  error    name-uppercase                      quake             "), std::string::npos);
+  EXPECT_NE(r.out.find("  error    name-backslash                      darkplaces        "), std::string::npos);
   r = run({"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "paklint 2.0\n");
@@ -78,11 +115,17 @@ TEST_F(Paklint, HelpVersionAndWrongCommandLines) {
   r = run({"--colour", "clean.pak"});
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.err, "paklint: unknown option --colour (see --help)\n");
+  for (const char* wrong : {"--engine=quakespasm", "--engine=", "--engine"}) {
+    r = run({wrong, "clean.pak"});
+    EXPECT_EQ(r.status, 4) << wrong;
+    EXPECT_EQ(r.out, "") << wrong;
+  }
+  EXPECT_EQ(run({"--engine=quakespasm", "clean.pak"}).err, "paklint: --engine takes quake or darkplaces, not quakespasm\n");
   // After --, names that look like options are packs.
-  write_file("--json", pack_bytes({}));
+  write_file("--json", pack_bytes({{"a.cfg", ""}}));
   r = run({"--", "--json"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(r.out, "--json: 0 entries, no problems\n");
+  EXPECT_EQ(r.out, "--json: 1 entry, no problems\n");
 }
 
 // A report that cannot be written is a failure, never a quiet success.
@@ -95,7 +138,8 @@ TEST_F(Paklint, AReportThatCannotBeWrittenFails) {
   }
 }
 
-// The README explains every code in its table, in the order of the codes' own table.
+// The README explains every code in its table, in the order of the codes' own table, with
+// its severity and the engine families it affects.
 TEST(PaklintReadme, ExplainsEveryCode) {
   const std::string readme = read_file(std::string(ZEB_SOURCE_DIR) + "/README.md");
   size_t last = 0;
@@ -106,6 +150,10 @@ TEST(PaklintReadme, ExplainsEveryCode) {
     EXPECT_GT(at, last) << PROBLEM_CODES[i].code;
     const std::string severity = PROBLEM_CODES[i].severity == Severity::error ? "error" : "warning";
     EXPECT_EQ(readme.compare(at + row.size(), severity.size(), severity), 0) << PROBLEM_CODES[i].code;
+    const size_t engines_at = readme.find(" | ", at + row.size()) + 3;
+    const std::string engines = engines_text(PROBLEM_CODES[i].engines, ", ") + " |";
+    EXPECT_EQ(readme.compare(engines_at, engines.size(), engines), 0)
+        << PROBLEM_CODES[i].code << ": " << readme.substr(engines_at, 40);
     last = at;
   }
 }
@@ -129,9 +177,9 @@ TEST_F(Paklint, ColourOnATerminalOnly) {
   if (shell("command -v script").find("script") == std::string::npos) GTEST_SKIP() << "no script(1) for a terminal";
   const std::string command = std::string("script -qec '") + PAKLINT_BINARY + " warn.pak' /dev/null";
   const std::string on_terminal = shell(command);
-  EXPECT_NE(on_terminal.find("\033[33mwarning\033[0m name-uppercase"), std::string::npos) << on_terminal;
+  EXPECT_NE(on_terminal.find("\033[33mwarning\033[0m dead-space"), std::string::npos) << on_terminal;
   const std::string no_color = shell("NO_COLOR=1 " + command);
-  EXPECT_NE(no_color.find("warning name-uppercase"), std::string::npos) << no_color;
+  EXPECT_NE(no_color.find("warning dead-space"), std::string::npos) << no_color;
   EXPECT_EQ(no_color.find("\033["), std::string::npos) << no_color;
   EXPECT_EQ(run({"warn.pak"}).out.find('\033'), std::string::npos);
 }
@@ -156,7 +204,9 @@ TEST_F(Paklint, PacksAreNeverChanged) {
 // far end is read correctly.
 TEST_F(Paklint, APackOverTwoGibibytes) {
   const uint64_t size = (uint64_t(1) << 31) + 4096;
-  std::string small = raw_pack("0123456789", {pack_record("a.cfg", 12, 10), pack_record("far.wav", 0x7ffff000, 4000)});
+  // far.wav lies below 2 GiB; high.cfg above, at an offset negative as a signed number.
+  std::string small = raw_pack("0123456789", {pack_record("a.cfg", 12, 10), pack_record("far.wav", 0x7ffff000, 4000),
+                                              pack_record("high.cfg", int32_t(0x80000100u), 10)});
   write_file("big.pak", small);
   std::error_code ec;
   fs::resize_file("big.pak", size, ec);
@@ -172,12 +222,19 @@ TEST_F(Paklint, APackOverTwoGibibytes) {
   fs::remove("big.pak");
   std::vector<std::string> codes;
   for (const Problem& p : r.problems) codes.push_back(p.code);
-  EXPECT_EQ(codes, (std::vector<std::string>{"pack-over-2gib", "wav-header", "directory-not-at-end", "dead-space"}));
+  EXPECT_EQ(codes, (std::vector<std::string>{"pack-over-2gib", "wav-header", "entry-outside-file", "directory-not-at-end",
+                                              "dead-space"}));
   EXPECT_FALSE(r.unreadable);
-  ASSERT_EQ(r.problems.size(), 4u);
+  ASSERT_EQ(r.problems.size(), 5u);
+  EXPECT_EQ(r.problems[0].engines, ENGINE_QUAKE);
   EXPECT_EQ(r.problems[1].entry, 1);
   EXPECT_NE(r.problems[1].message.find("no \"fmt \" and no \"data\" chunk"), std::string::npos) << r.problems[1].message;
-  EXPECT_NE(r.problems[3].message.find("in 2 gaps"), std::string::npos) << r.problems[3].message;
+  // Darkplaces reads the offset unsigned and serves the entry.
+  EXPECT_EQ(r.problems[2].entry, 2);
+  EXPECT_EQ(r.problems[2].engines, ENGINE_QUAKE);
+  EXPECT_NE(r.problems[2].message.find("2147483904, past 2 GiB"), std::string::npos) << r.problems[2].message;
+  // Its data is no dead space.
+  EXPECT_NE(r.problems[4].message.find("in 3 gaps"), std::string::npos) << r.problems[4].message;
 }
 
 }  // namespace

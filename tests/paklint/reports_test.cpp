@@ -23,7 +23,7 @@ std::string troubled_pack() {
 
 TEST(PaklintText, ACleanPackIsOneLine) {
   const std::string bytes = pack_bytes(pak::clean_entries());
-  EXPECT_EQ(report_text({lint(bytes, "id1/pak0.pak")}, false), "id1/pak0.pak: 14 entries, no problems\n");
+  EXPECT_EQ(report_text({lint(bytes, "id1/pak0.pak")}, false), "id1/pak0.pak: 13 entries, no problems\n");
   EXPECT_EQ(report_text({lint(pack_bytes({{"a.cfg", ""}}), "one.pak")}, false), "one.pak: 1 entry, no problems\n");
 }
 
@@ -31,16 +31,18 @@ TEST(PaklintText, ASummaryThenErrorsThenWarnings) {
   const std::string text = report_text({lint(troubled_pack(), "t.pak")}, false);
   EXPECT_EQ(text,
             "t.pak: 4 entries, 2 errors, 3 warnings\n"
-            "  error   name-control: index 1 \"a\\x1b[0m.cfg\": the name contains control characters: no game asks for "
-            "such a name, and they garble listings\n"
-            "  error   lmp-size: index 2 \"gfx/a.lmp\": a 2 x 2 picture needs 8 + 4 = 12 bytes, but the entry has 9: "
-            "engines refuse it or read past its end\n"
-            "  warning dead-space: 3 bytes in 1 gap belong to no entry, the header or the directory (at offset 290): "
-            "engines ignore them; a rebuild drops them\n"
-            "  warning name-uppercase: index 0 \"Gfx/A.cfg\": the name has upper-case letters: the original engine "
-            "looks names up case-sensitively and the game asks for lower-case names (darkplaces ignores case)\n"
-            "  warning lmp-size: index 3 \"gfx/b.lmp\": a 1 x 1 picture takes 8 + 1 = 9 bytes, but the entry has 11: "
-            "engines ignore the 2 bytes after it\n");
+            "  error   name-uppercase (quake): index 0 \"Gfx/A.cfg\": the name has upper-case letters: the original "
+            "engine compares names exactly and the game asks for lower-case names, so it never finds this entry "
+            "(darkplaces ignores case)\n"
+            "  error   lmp-size (quake, darkplaces): index 2 \"gfx/a.lmp\": a 2 x 2 picture needs 8 + 4 = 12 bytes, but "
+            "the entry has 9: engines refuse it or read past its end\n"
+            "  warning dead-space (quake, darkplaces): 3 bytes in 1 gap belong to no entry, the header or the "
+            "directory (at offset 290): engines ignore them; a rebuild drops them\n"
+            "  warning name-control (quake, darkplaces): index 1 \"a\\x1b[0m.cfg\": the name contains control "
+            "characters: engines serve it by its exact bytes, but no game asks for such a name, and they garble "
+            "listings\n"
+            "  warning lmp-size (quake, darkplaces): index 3 \"gfx/b.lmp\": a 1 x 1 picture takes 8 + 1 = 9 bytes, "
+            "but the entry has 11: engines ignore the 2 bytes after it\n");
 }
 
 TEST(PaklintText, NothingFromThePackReachesTheTerminalRaw) {
@@ -69,9 +71,10 @@ TEST(PaklintText, ColoursWhenAsked) {
   const std::string text = report_text({lint(troubled_pack(), "t.pak")}, true);
   EXPECT_EQ(text.substr(0, text.find('\n')),
             "\033[1mt.pak\033[0m: 4 entries, \033[1;31m2 errors\033[0m, \033[33m3 warnings\033[0m");
-  EXPECT_NE(text.find("\n  \033[1;31merror  \033[0m name-control: "), std::string::npos);
-  EXPECT_NE(text.find("\n  \033[33mwarning\033[0m dead-space: "), std::string::npos);
-  EXPECT_EQ(report_text({lint(pack_bytes({}), "e.pak")}, true), "\033[1me.pak\033[0m: 0 entries, \033[32mno problems\033[0m\n");
+  EXPECT_NE(text.find("\n  \033[1;31merror  \033[0m name-uppercase (quake): "), std::string::npos);
+  EXPECT_NE(text.find("\n  \033[33mwarning\033[0m dead-space (quake, darkplaces): "), std::string::npos);
+  EXPECT_EQ(report_text({lint(pack_bytes({{"a.cfg", ""}}), "e.pak")}, true),
+            "\033[1me.pak\033[0m: 1 entry, \033[32mno problems\033[0m\n");
 }
 
 TEST(PaklintText, AnUnreadablePackSaysSo) {
@@ -79,11 +82,11 @@ TEST(PaklintText, AnUnreadablePackSaysSo) {
   EXPECT_TRUE(r.unreadable);
   EXPECT_EQ(report_text({r}, false),
             "/nonexistent/dir/x.pak: could not be read, 1 error\n"
-            "  error   unreadable: cannot be read: No such file or directory\n");
+            "  error   unreadable (quake, darkplaces): cannot be read: No such file or directory\n");
 }
 
 const std::vector<std::string> PACK_KEYS = {"path", "entries", "problems"};
-const std::vector<std::string> PROBLEM_KEYS = {"code", "severity", "entry", "name", "message"};
+const std::vector<std::string> PROBLEM_KEYS = {"code", "severity", "engines", "entry", "name", "message"};
 
 bool known_code(const std::string& code) {
   for (size_t i = 0; i < PROBLEM_CODE_COUNT; ++i)
@@ -108,6 +111,11 @@ void check_shape(const Json& doc, size_t packs) {
       const std::string code = q.at("code").get<std::string>(), severity = q.at("severity").get<std::string>();
       EXPECT_TRUE(known_code(code)) << code;
       EXPECT_TRUE(severity == "error" || severity == "warning") << severity;
+      // The families it affects: quake, darkplaces or both, in that order.
+      const Json& engines = q.at("engines");
+      EXPECT_TRUE(engines == Json::parse(R"(["quake"])") || engines == Json::parse(R"(["darkplaces"])") ||
+                  engines == Json::parse(R"(["quake", "darkplaces"])"))
+          << engines.dump();
       EXPECT_TRUE(q.at("message").is_string()) << q.at("message").type_name();
       EXPECT_FALSE(q.at("message").get<std::string>().empty());
       // An entry's problem has its index and its name; the pack's own have neither.
@@ -132,19 +140,22 @@ TEST(PaklintJson, TheDocumentHasTheReadmesShape) {
   check_shape(doc, 3);
   const Json& packs = doc.at("packs");
   EXPECT_EQ(packs.at(0).at("path").get<std::string>(), "clean.pak");
-  EXPECT_EQ(packs.at(0).at("entries").get<double>(), 14);
+  EXPECT_EQ(packs.at(0).at("entries").get<double>(), 13);
   EXPECT_TRUE(packs.at(0).at("problems").empty());
   const Json& t = packs.at(1);
   EXPECT_EQ(t.at("entries").get<double>(), 4);
   const Json& problems = t.at("problems");
   ASSERT_EQ(problems.size(), 5u);
-  EXPECT_EQ(problems.at(0).at("code").get<std::string>(), "name-control");
+  EXPECT_EQ(problems.at(0).at("code").get<std::string>(), "name-uppercase");
   EXPECT_EQ(problems.at(0).at("severity").get<std::string>(), "error");
-  EXPECT_EQ(problems.at(0).at("entry").get<double>(), 1);
-  EXPECT_EQ(problems.at(0).at("name").get<std::string>(), "a\x1b[0m.cfg");
+  EXPECT_EQ(problems.at(0).at("engines"), Json::parse(R"(["quake"])"));
+  EXPECT_EQ(problems.at(0).at("entry").get<double>(), 0);
+  EXPECT_EQ(problems.at(0).at("name").get<std::string>(), "Gfx/A.cfg");
   EXPECT_EQ(problems.at(2).at("code").get<std::string>(), "dead-space");
   EXPECT_TRUE(problems.at(2).at("entry").is_null());
   EXPECT_EQ(problems.at(2).at("severity").get<std::string>(), "warning");
+  EXPECT_EQ(problems.at(2).at("engines"), Json::parse(R"(["quake", "darkplaces"])"));
+  EXPECT_EQ(problems.at(3).at("name").get<std::string>(), "a\x1b[0m.cfg");
   EXPECT_EQ(packs.at(2).at("entries").get<double>(), 0);
   EXPECT_EQ(packs.at(2).at("problems").at(0).at("code").get<std::string>(), "unreadable");
   EXPECT_EQ(report_json({}), "{\"packs\": []}\n");
