@@ -103,19 +103,38 @@ char* put_sgr(char* p, uint8_t attribute, TerminalColours colours) {
   return p;
 }
 
-// The last text screen as it stays on the terminal, the shell's prompt below it: the
-// rows down to the cursor's, that row up to the cursor. Each cell takes at most an
+// The last text screen as it stays on the terminal, the shell's prompt right below it:
+// the rows down to the last one with something on it (blank rows below it would push the
+// screen's top off a terminal of 25 rows), or down to the cursor's row and in it up to
+// the cursor where that row has text before the cursor. Each cell takes at most an
 // attribute change of 38 bytes and a glyph of 4.
 constexpr size_t LAST_SCREEN_BYTES = 80 * 25 * 42 + 25 * 8;
 char last_screen[LAST_SCREEN_BYTES];
 
+bool blank_cell(const uint8_t* cell) {
+  const uint8_t c = cell[0];
+  return (c == 0x00 || c == 0x20 || c == 0xFF) && (cell[1] & 0x70) == 0;
+}
+
 size_t format_last_screen(const uint8_t* text, const Vga& vga, TerminalColours colours, char* out) {
   char* p = out;
-  const int last_row = vga.cursor_row < 25 ? vga.cursor_row : 24;
+  const int cursor_row = vga.cursor_row < 25 ? vga.cursor_row : 24;
+  const int cursor_col = vga.cursor_col < 80 ? vga.cursor_col : 80;
+  int last_row = -1;  // the last row written, and whether it ends at the cursor
+  bool ends_at_cursor = false;
+  for (int row = 0; row < 25; ++row) {
+    const int end = row == cursor_row ? cursor_col : 80;
+    for (int col = 0; col < end; ++col)
+      if (!blank_cell(text + (row * 80 + col) * 2)) {
+        last_row = row;
+        ends_at_cursor = row == cursor_row;
+        break;
+      }
+    if (row == cursor_row) break;
+  }
   for (int row = 0; row <= last_row; ++row) {
     int last_attr = -1;
-    const bool cursor_row = row == last_row;
-    const int end = cursor_row ? (vga.cursor_col < 80 ? vga.cursor_col : 80) : 80;
+    const int end = ends_at_cursor && row == last_row ? cursor_col : 80;
     for (int col = 0; col < end; ++col) {
       const uint8_t attr = text[(row * 80 + col) * 2 + 1];
       if (attr != last_attr) {
@@ -125,7 +144,7 @@ size_t format_last_screen(const uint8_t* text, const Vga& vga, TerminalColours c
       p = put_glyph(p, text[(row * 80 + col) * 2], vga.user_font);
     }
     p = put_text(p, "\033[0m");
-    if (!cursor_row) p = put_text(p, "\r\n");
+    if (!(ends_at_cursor && row == last_row)) p = put_text(p, "\r\n");
   }
   return size_t(p - out);
 }
