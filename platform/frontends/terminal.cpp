@@ -13,10 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef ZEB_HAVE_CHAFA
-#include "platform/frontends/chafa_calls.h"
-#endif
-
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/frontends/screen_render.h"
@@ -219,115 +215,8 @@ TerminalFrontEnd::TerminalFrontEnd(int in_fd, int out_fd) : in_fd_(in_fd), out_f
     colours_ = TerminalColours::PALETTE_256;
 }
 
-#ifdef ZEB_HAVE_CHAFA
-struct TerminalFrontEnd::Picture {
-  ChafaTermInfo* term = nullptr;
-  ChafaCanvasConfig* config = nullptr;
-  ChafaCanvas* canvas = nullptr;
-  ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
-  int width = 0, height = 0;  // in cells
-  ~Picture() {
-    if (canvas) chafa.chafa_canvas_unref(canvas);
-    if (config) chafa.chafa_canvas_config_unref(config);
-    if (term) chafa.chafa_term_info_unref(term);
-  }
-};
-
-void TerminalFrontEnd::draw_graphics(Machine& m) {
-  const bool new_mode = !shown_valid_ || shown_mode_ != 0x13;
-  const uint8_t* frame = m.graphics_memory();
-  if (!new_mode && m.vga().changes == shown_dac_changes_ && shown_frame_.size() == 64000 &&
-      std::memcmp(frame, shown_frame_.data(), 64000) == 0)
-    return;
-  if (!picture_) {
-    if (!load_chafa()) {
-      draw_no_pictures_notice();
-      return;
-    }
-    picture_ = new Picture;
-    extern char** environ;
-    picture_->term = chafa.chafa_term_db_detect(chafa.chafa_term_db_get_default(), environ);
-    if (chafa.chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
-      picture_->pixel_mode = CHAFA_PIXEL_MODE_KITTY;
-    else if (chafa.chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_SIXELS))
-      picture_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
-  }
-  Picture& p = *picture_;
-  // The largest 4:3 picture that fits, with cells twice as high as wide.
-  winsize ws{};
-  ioctl(out_fd_, TIOCGWINSZ, &ws);
-  const int cell_w = ws.ws_xpixel && ws.ws_col ? ws.ws_xpixel / ws.ws_col : 10;
-  const int cell_h = ws.ws_ypixel && ws.ws_row ? ws.ws_ypixel / ws.ws_row : 20;
-  int width = cols_, height = width * 3 * cell_w / (4 * cell_h);
-  if (height > rows_) {
-    height = rows_;
-    width = height * 4 * cell_h / (3 * cell_w);
-  }
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  if (!p.canvas || width != p.width || height != p.height) {
-    if (p.canvas) chafa.chafa_canvas_unref(p.canvas);
-    if (!p.config) p.config = chafa.chafa_canvas_config_new();
-    chafa.chafa_canvas_config_set_geometry(p.config, width, height);
-    chafa.chafa_canvas_config_set_cell_geometry(p.config, cell_w, cell_h);
-    chafa.chafa_canvas_config_set_pixel_mode(p.config, p.pixel_mode);
-    chafa.chafa_canvas_config_set_canvas_mode(p.config, colours_ == TerminalColours::TRUE_COLOUR   ? CHAFA_CANVAS_MODE_TRUECOLOR
-                                                  : colours_ == TerminalColours::PALETTE_256 ? CHAFA_CANVAS_MODE_INDEXED_256
-                                                                                             : CHAFA_CANVAS_MODE_INDEXED_16);
-    p.canvas = chafa.chafa_canvas_new(p.config);
-    p.width = width;
-    p.height = height;
-  }
-  shown_frame_.assign(frame, frame + 64000);
-  shown_dac_changes_ = m.vga().changes;
-  std::vector<uint8_t> rgb;
-  render_graphics_rgb(m, rgb);
-  chafa.chafa_canvas_draw_all_pixels(p.canvas, CHAFA_PIXEL_RGB8, rgb.data(), 320, 200, 320 * 3);
-  GString* printed = chafa.chafa_canvas_print(p.canvas, p.term);
-  const int top = (rows_ - height) / 2 + 1, left = (cols_ - width) / 2 + 1;
-  std::string out = new_mode ? "\033[0m\033[2J\033[?25l" : "\033[?25l";
-  char move[32];
-  if (p.pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS) {
-    // Character art comes as rows; each goes to its place in the middle of the terminal.
-    int row = 0;
-    size_t start = 0;
-    const std::string art(printed->str, printed->len);
-    while (start <= art.size() && row < height) {
-      size_t end = art.find('\n', start);
-      if (end == std::string::npos) end = art.size();
-      std::snprintf(move, sizeof move, "\033[%d;%dH", top + row, left);
-      out += move;
-      out.append(art, start, end - start);
-      start = end + 1;
-      ++row;
-    }
-  } else {
-    std::snprintf(move, sizeof move, "\033[%d;%dH", top, left);
-    out += move;
-    out.append(printed->str, printed->len);
-  }
-  out += "\033[0m";
-  chafa.g_string_free(printed, TRUE);
-  write_out(out);
-  shown_mode_ = 0x13;
-  shown_valid_ = true;
-}
-#else
-struct TerminalFrontEnd::Picture {};
-
-void TerminalFrontEnd::draw_graphics(Machine&) { draw_no_pictures_notice(); }
-#endif
-
-void TerminalFrontEnd::draw_no_pictures_notice() {
-  if (!shown_valid_ || shown_mode_ != 0x13) {
-    draw_notice("Graphics mode: this build shows no pictures in a terminal. Press a key to go on.");
-    shown_mode_ = 0x13;
-    shown_valid_ = true;
-  }
-}
-
 TerminalFrontEnd::~TerminalFrontEnd() {
-  delete picture_;
+  delete_picture();
   if (started_) leave_screen(nullptr);
   restore_terminal_now();
   saved_terminal.fd = -1;
@@ -385,10 +274,8 @@ void TerminalFrontEnd::query_size() {
 
 void TerminalFrontEnd::clear_terminal() {
   std::string out = "\033[0m\033[2J";
-#ifdef ZEB_HAVE_CHAFA
   // Kitty graphics stay above the cells until deleted.
-  if (picture_ && picture_->pixel_mode == CHAFA_PIXEL_MODE_KITTY) out += "\033_Ga=d\033\\";
-#endif
+  if (kitty_pictures()) out += "\033_Ga=d\033\\";
   write_out(out);
 }
 
@@ -397,7 +284,7 @@ void TerminalFrontEnd::draw_notice(const std::string& text) {
 }
 
 void TerminalFrontEnd::present(Machine& m) {
-  if (!started_ || !m.display_touched()) return;
+  if (!started_ || (!m.display_touched() && !picture_due_)) return;
   const int64_t now = mono_ns();
   if (now - last_present_ns_ < 1'000'000'000 / 70) return;
   last_present_ns_ = now;
@@ -505,12 +392,4 @@ void TerminalFrontEnd::finish(Machine& m, int, const std::string& reason) {
     restore_terminal_now();
   }
   if (!reason.empty()) std::fprintf(stderr, "machine: %s\n", reason.c_str());
-}
-
-bool TerminalFrontEnd::draws_pictures() {
-#ifdef ZEB_HAVE_CHAFA
-  return load_chafa();
-#else
-  return false;
-#endif
 }
