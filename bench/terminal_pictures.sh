@@ -5,7 +5,7 @@
 # system from /proc, all threads) and the bytes it wrote to the terminal (tmux's
 # pipe-pane): while the animated logo waits for a key, while the browser waits for a key
 # (the idle baseline), and in the model view with no key and with 30 keys (Left, one
-# every 100 ms), whose difference is the CPU of a key. Not run by the tests.
+# every 250 ms, each drawn alone), whose difference is the CPU of a key. Not run by the tests.
 # Usage: bench/terminal_pictures.sh [BUILD_DIR] [SECONDS]
 # Goal: the logo below 10 % of a core; a model view key below 15 ms of CPU; nothing
 # written while nothing changes.
@@ -29,8 +29,8 @@ pid=$($t display -p -t b '#{pane_pid}')
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 written() { stat -c %s "$work/written"; }
-# Prints "<CPU % of a core> <bytes a second> <CPU ms>" over the span, while $1 (a command
-# or :) runs in the background.
+# Prints "<CPU % of a core> <bytes a second> <CPU ms> <seconds>" over the span (or as long
+# as $1 runs, a command or : run in the background).
 measure() {
   c0=$(cpu_ticks); b0=$(written); s0=$(date +%s%N)
   "$@" &
@@ -39,9 +39,9 @@ measure() {
   c1=$(cpu_ticks); b1=$(written); s1=$(date +%s%N)
   echo "$c0 $c1 $b0 $b1 $s0 $s1" | awk -v hz="$hz" '{
     s = ($6 - $5) / 1e9; ms = ($2 - $1) * 1000 / hz
-    printf "%.1f %.0f %.0f\n", ms / 10 / s, ($4 - $3) / s, ms }'
+    printf "%.1f %.0f %.0f %.3f\n", ms / 10 / s, ($4 - $3) / s, ms, s }'
 }
-thirty_lefts() { i=0; while [ $i -lt 30 ]; do $t send-keys -t b Left; sleep 0.1; i=$((i + 1)); done; }
+thirty_lefts() { i=0; while [ $i -lt 30 ]; do $t send-keys -t b Left; sleep 0.25; i=$((i + 1)); done; }
 report() { echo "$2" | awk -v what="$1" '{ printf "%-34s %6.1f %% of a core %10.0f bytes/s\n", what, $1, $2 }'; }
 
 logo=$(measure :)
@@ -66,4 +66,4 @@ report "animated logo, waiting for a key" "$logo"
 report "browser, waiting for a key" "$browser"
 report "model view, no key" "$model_idle"
 report "model view, 30 keys" "$model_keys"
-echo "$model_idle $model_keys" | awk '{ printf "model view: %.1f ms of CPU a key (above the view without keys)\n", ($6 - $3) / 30 }'
+echo "$model_idle $model_keys" | awk '{ printf "model view: %.1f ms of CPU a key (above the view without keys)\n", ($7 - $3 * $8 / $4) / 30 }'

@@ -235,6 +235,7 @@ bool TerminalFrontEnd::start() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV})
     signal(sig, on_fatal_signal);
   signal(SIGWINCH, on_resize);
+  size_changed = 1;  // the size is read before the first drawing
   std::atexit(restore_terminal_now);
   started_ = true;
   return true;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/frontends/terminal.h"
@@ -58,6 +59,37 @@ void put_colour(std::string& out, bool foreground, int32_t colour, TerminalColou
   out += text;
 }
 
+// The sixteen colours as terminals show them, in the order of their SGR numbers:
+// xterm's, and the Linux console's (the VGA's, with its brown).
+const uint8_t XTERM_16[16][3] = {{0, 0, 0},       {205, 0, 0},     {0, 205, 0},     {205, 205, 0},
+                                 {0, 0, 238},     {205, 0, 205},   {0, 205, 205},   {229, 229, 229},
+                                 {127, 127, 127}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
+                                 {92, 92, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+const uint8_t CONSOLE_16[16][3] = {{0, 0, 0},      {170, 0, 0},     {0, 170, 0},     {170, 85, 0},
+                                   {0, 0, 170},    {170, 0, 170},   {0, 170, 170},   {170, 170, 170},
+                                   {85, 85, 85},   {255, 85, 85},   {85, 255, 85},   {255, 255, 85},
+                                   {85, 85, 255},  {255, 85, 255},  {85, 255, 255},  {255, 255, 255}};
+
+// A 4x4 ordered dither over the half cells, thresholds 0-15.
+const uint8_t BAYER_4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+constexpr int DITHER_SPREAD_16 = 96;  // about the distance between neighbouring colours
+
+// The basic colour a half cell of 0xRRGGBB at (x, y) of the half-cell grid shows as.
+int32_t dithered_16(int32_t rgb, int x, int y, const uint8_t (*palette)[3]) {
+  const int d = (BAYER_4[y & 3][x & 3] * 2 - 15) * DITHER_SPREAD_16 / 32;
+  const int r = ((rgb >> 16) & 0xFF) + d, g = ((rgb >> 8) & 0xFF) + d, b = (rgb & 0xFF) + d;
+  int best = 0, best_distance = 1 << 30;
+  for (int i = 0; i < 16; ++i) {
+    const int dr = r - palette[i][0], dg = g - palette[i][1], db = b - palette[i][2];
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < best_distance) {
+      best_distance = distance;
+      best = i;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 struct TerminalFrontEnd::Picture {
@@ -70,6 +102,7 @@ struct TerminalFrontEnd::Picture {
   int top = 1, left = 1;      // where it is on the terminal, 1-based
   std::vector<ArtCell> shown;  // the character art on the terminal; empty after a clear
   std::vector<uint8_t> rgb;
+  const uint8_t (*basic)[3] = XTERM_16;  // the sixteen colours, where only they are used
   int64_t made_ns = 0;  // when the last picture was made
   int64_t cost_ns = 0;  // the CPU time it took
   ~Picture() {
@@ -119,7 +152,6 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
     return;
   }
   p.made_ns = now;
-  const int64_t cpu_start = clock_ns(CLOCK_PROCESS_CPUTIME_ID);
   // The largest 4:3 picture that fits, with cells twice as high as wide.
   winsize ws{};
   ioctl(out_fd_, TIOCGWINSZ, &ws);
@@ -137,9 +169,17 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
     if (!p.config) {
       p.config = chafa.chafa_canvas_config_new();
       chafa.chafa_canvas_config_set_pixel_mode(p.config, p.pixel_mode);
-      chafa.chafa_canvas_config_set_canvas_mode(p.config, colours_ == TerminalColours::TRUE_COLOUR   ? CHAFA_CANVAS_MODE_TRUECOLOR
-                                                    : colours_ == TerminalColours::PALETTE_256 ? CHAFA_CANVAS_MODE_INDEXED_256
-                                                                                               : CHAFA_CANVAS_MODE_INDEXED_16);
+      // libchafa's sixteen colours are not the ones terminals show (its red is 800000h,
+      // where xterm shows CD0000h and the Linux console AA0000h, so that browns came out
+      // red): with sixteen, its truecolour cells are dithered here onto the terminal's own.
+      chafa.chafa_canvas_config_set_canvas_mode(
+          p.config, colours_ == TerminalColours::PALETTE_256 && p.pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS
+                        ? CHAFA_CANVAS_MODE_INDEXED_256
+                    : colours_ == TerminalColours::BASIC_16 && p.pixel_mode != CHAFA_PIXEL_MODE_SYMBOLS
+                        ? CHAFA_CANVAS_MODE_INDEXED_16
+                        : CHAFA_CANVAS_MODE_TRUECOLOR);
+      const char* term = std::getenv("TERM");
+      if (term && std::strncmp(term, "linux", 5) == 0) p.basic = CONSOLE_16;
       // The upper half block alone: two colours a cell, one above the other, so that
       // no shapes are compared. Of the work factors, the full one measured cheapest
       // with it (and its colours are the best).
@@ -147,11 +187,10 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
       chafa.chafa_symbol_map_add_by_range(p.symbols, 0x2580, 0x2580);
       chafa.chafa_canvas_config_set_symbol_map(p.config, p.symbols);
       chafa.chafa_canvas_config_set_work_factor(p.config, 1.0f);
-      // With fewer colours than truecolour, an ordered dither mixes the nearest ones so
-      // that shades and hues the palette has not got still show, and stay put from one
-      // frame of an animation to the next. One grain is half a cell, what a half block
-      // can show.
-      if (colours_ != TerminalColours::TRUE_COLOUR) {
+      // With 256 colours, libchafa's ordered dither mixes the nearest ones so that shades
+      // and hues the palette has not got still show, and stay put from one frame of an
+      // animation to the next. One grain is half a cell, what a half block can show.
+      if (colours_ == TerminalColours::PALETTE_256) {
         chafa.chafa_canvas_config_set_dither_mode(p.config, CHAFA_DITHER_MODE_ORDERED);
         chafa.chafa_canvas_config_set_dither_grain_size(p.config, 8, 4);
       }
@@ -164,6 +203,7 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
     p.shown.clear();
   }
   if (new_mode) p.shown.clear();  // the terminal was cleared
+  const int64_t cpu_start = clock_ns(CLOCK_PROCESS_CPUTIME_ID);
   shown_frame_.assign(frame, frame + 64000);
   shown_dac_changes_ = m.vga().changes;
   render_graphics_rgb(m, p.rgb);
@@ -186,6 +226,12 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
         cell.symbol = chafa.chafa_canvas_get_char_at(p.canvas, x, y);
         gint fg = 0, bg = 0;
         chafa.chafa_canvas_get_raw_colors_at(p.canvas, x, y, &fg, &bg);
+        if (colours_ == TerminalColours::BASIC_16) {
+          const int32_t top = cell.symbol == ' ' ? bg : fg;
+          fg = dithered_16(top, x, 2 * y, p.basic);
+          bg = dithered_16(bg, x, 2 * y + 1, p.basic);
+          cell.symbol = fg == bg ? ' ' : 0x2580;
+        }
         // A space shows its background only: its foreground does not matter.
         cell.fg = cell.symbol == ' ' ? -1 : fg;
         cell.bg = bg;

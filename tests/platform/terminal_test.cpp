@@ -1,8 +1,6 @@
 // The terminal front end: key sequences, cell drawing, and what it writes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include "platform/frontends/terminal.h"
@@ -10,6 +8,7 @@
 #include "platform/key_codes.h"
 #include "platform/machine.h"
 #include "support/primitives.h"
+#include "tests/platform/pty.h"
 
 namespace {
 
@@ -77,29 +76,6 @@ TEST(TerminalCells, GlyphsAndColours) {
   EXPECT_EQ(TerminalFrontEnd::sgr(0x1F, TerminalColours::TRUE_COLOUR), "\033[0;38;2;255;255;255;48;2;0;0;170m");
   EXPECT_EQ(TerminalFrontEnd::sgr(0x06, TerminalColours::TRUE_COLOUR).substr(0, 20), "\033[0;38;2;170;85;0;48");
 }
-
-// A pseudo-terminal for the front end to draw on; what it writes is read back.
-struct Pty {
-  int master = -1, slave = -1;
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(master);
-    unlockpt(master);
-    slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-    fcntl(master, F_SETFL, O_NONBLOCK);
-  }
-  ~Pty() {
-    ::close(slave);
-    ::close(master);
-  }
-  std::string drain() {
-    std::string s;
-    char b[4096];
-    ssize_t n;
-    while ((n = ::read(master, b, sizeof b)) > 0) s.append(b, size_t(n));
-    return s;
-  }
-};
 
 TEST(TerminalFrontEnd, WritesOnlyTheCellsThatChanged) {
   Pty pty;
