@@ -5,8 +5,10 @@
 // core: an animation is shown at a rate the terminal can take (fewer pictures a second in
 // a large terminal, where each costs more), and its last frame is drawn once the
 // interval has passed. A single change (a key in a viewer) is drawn at once.
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +20,7 @@
 
 #ifdef ZEB_HAVE_CHAFA
 #include "platform/frontends/chafa_calls.h"
+#include "platform/frontends/terminal_answer.h"
 #include "platform/frontends/screen_render.h"
 #include "platform/utf8.h"
 
@@ -90,6 +93,34 @@ int32_t dithered_16(int32_t rgb, int x, int y, const uint8_t (*palette)[3]) {
   return best;
 }
 
+// How long the terminal has to answer the graphics query before its name decides.
+constexpr int ANSWER_TIMEOUT_MS = 250;
+
+// Asks the terminal whether it has kitty's graphics or sixel; gives what came back within
+// the time limit (not complete where the terminal did not answer).
+TerminalGraphicsAnswer ask_terminal(int in_fd, int out_fd) {
+  std::string bytes;
+  TerminalGraphicsAnswer answer;
+  const size_t query_length = std::strlen(TERMINAL_GRAPHICS_QUERY);
+  if (::write(out_fd, TERMINAL_GRAPHICS_QUERY, query_length) != ssize_t(query_length)) return answer;
+  const int64_t deadline = clock_ns(CLOCK_MONOTONIC) + int64_t(ANSWER_TIMEOUT_MS) * 1'000'000;
+  for (;;) {
+    const int64_t left_ms = (deadline - clock_ns(CLOCK_MONOTONIC)) / 1'000'000;
+    if (left_ms <= 0) break;
+    pollfd p{in_fd, POLLIN, 0};
+    if (::poll(&p, 1, int(left_ms)) <= 0) continue;
+    char buffer[256];
+    const ssize_t n = ::read(in_fd, buffer, sizeof buffer);
+    if (n > 0) bytes.append(buffer, size_t(n));
+    answer = parse_terminal_graphics_answer(bytes);
+    if (answer.complete) return answer;
+  }
+  answer = parse_terminal_graphics_answer(bytes);
+  // Without the end of an answer, all that came is what the user typed.
+  if (!answer.complete) answer.other = bytes;
+  return answer;
+}
+
 }  // namespace
 
 struct TerminalFrontEnd::Picture {
@@ -138,12 +169,23 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
     // than starting threads for it costs.
     chafa.chafa_set_n_threads(1);
     picture_ = new Picture;
+    // What the terminal says it has; where it does not answer, what its name says.
+    const TerminalGraphicsAnswer answer = ask_terminal(in_fd_, out_fd_);
+    held_.take(decoder_.feed(answer.other, clock_ns(CLOCK_MONOTONIC) / 1'000'000));
     extern char** environ;
-    picture_->term = chafa.chafa_term_db_detect(chafa.chafa_term_db_get_default(), environ);
-    if (chafa.chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
-      picture_->pixel_mode = CHAFA_PIXEL_MODE_KITTY;
-    else if (chafa.chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_SIXELS))
-      picture_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
+    if (answer.complete) {
+      // libchafa's own sequences for either kind, whatever the terminal is called.
+      picture_->term = chafa.chafa_term_db_get_fallback_info(chafa.chafa_term_db_get_default());
+      picture_->pixel_mode = answer.kitty   ? CHAFA_PIXEL_MODE_KITTY
+                             : answer.sixel ? CHAFA_PIXEL_MODE_SIXELS
+                                            : CHAFA_PIXEL_MODE_SYMBOLS;
+    } else {
+      picture_->term = chafa.chafa_term_db_detect(chafa.chafa_term_db_get_default(), environ);
+      if (chafa.chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+        picture_->pixel_mode = CHAFA_PIXEL_MODE_KITTY;
+      else if (chafa.chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_SIXELS))
+        picture_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
+    }
   }
   Picture& p = *picture_;
   const int64_t now = clock_ns(CLOCK_MONOTONIC);

@@ -37,10 +37,13 @@ class Pty {
   }
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
-  void set_size(int cols, int rows) {
+  // In cells, and in pixels where the terminal says (0: it does not).
+  void set_size(int cols, int rows, int x_pixels = 0, int y_pixels = 0) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_xpixel = static_cast<unsigned short>(x_pixels);
+    ws.ws_ypixel = static_cast<unsigned short>(y_pixels);
     ioctl(slave, TIOCSWINSZ, &ws);
   }
   // What was written since the last drain, once the writing has paused.

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -326,6 +327,84 @@ TEST(TerminalPictures, WritesOnlyChangedCellsNothingForAFrameThatStaysAndAtMost2
   front.present(m);
   EXPECT_EQ(pty.drain(), "") << "a picture right after the last one";
   EXPECT_NE(next_picture(), "") << "the waiting picture was not drawn";
+  m.set_front_end(nullptr);
+  front.finish(m, 0, "");
+}
+
+struct QueryCase {
+  const char* name;
+  const char* term;
+  std::vector<std::pair<std::string, std::string>> answers;  // what the terminal says to what
+  const char* kind;  // "sixel", "kitty" or "art"
+  bool waits;        // the time limit passes before the name decides
+};
+
+const char* picture_kind(const std::string& written) {
+  if (written.find("\033Pq") != std::string::npos || written.find("\033P0;1;0q") != std::string::npos ||
+      written.find("q\"1;1;") != std::string::npos)
+    return "sixel";
+  if (written.find("\033_Ga=T") != std::string::npos) return "kitty";
+  if (written.find("▀") != std::string::npos) return "art";
+  return "none";
+}
+
+TEST(TerminalPictures, AsksTheTerminalForSixelAndKittyGraphicsAndFallsBackOnItsName) {
+  if (!TerminalFrontEnd::draws_pictures()) GTEST_SKIP() << "this build draws no pictures in a terminal";
+  const QueryCase cases[] = {
+      {"xterm -ti vt340 answers 4", "xterm-256color", {{"\033[c", "\033[?63;1;2;4;6;9;15;22c"}}, "sixel", false},
+      {"kitty answers the query", "xterm-256color",
+       {{"a=q,t=d,f=24;AAAA\033\\", "\033_Gi=31;OK\033\\"}, {"\033[c", "\033[?62;c"}}, "kitty", false},
+      {"a refused query is no kitty", "xterm-kitty",
+       {{"a=q,t=d,f=24;AAAA\033\\", "\033_Gi=31;ENOTSUPPORTED:no\033\\"}, {"\033[c", "\033[?62;22c"}}, "art", false},
+      {"tmux answers without 4", "mlterm", {{"\033[c", "\033[?1;2c"}}, "art", false},
+      {"no answer, a name without graphics", "xterm-256color", {}, "art", true},
+      {"no answer, a name with sixel", "mlterm", {}, "sixel", true},
+  };
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Environment env(c.term, "truecolor");
+    Pty pty(c.answers);
+    pty.set_size(80, 25, 160, 100);  // cells of 2x4 pixels: small pictures, quickly made
+    Machine m;
+    MachineScope s(m);
+    TerminalFrontEnd front(pty.slave, pty.slave);
+    ASSERT_TRUE(front.start());
+    m.set_front_end(&front);
+    draw_ramps(m);
+    usleep(15000);
+    const auto start = std::chrono::steady_clock::now();
+    front.present(m);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const std::string written = pty.drain();
+    EXPECT_STREQ(picture_kind(written), c.kind);
+    if (c.waits) {
+      EXPECT_GE(waited.count(), 200);
+      EXPECT_LT(waited.count(), 1500);
+    } else {
+      EXPECT_LT(waited.count(), 200) << "the answer was not taken as it came";
+    }
+    m.set_front_end(nullptr);
+    front.finish(m, 0, "");
+  }
+}
+
+TEST(TerminalPictures, AKeyTypedWhileTheTerminalAnswersIsKept) {
+  if (!TerminalFrontEnd::draws_pictures()) GTEST_SKIP() << "this build draws no pictures in a terminal";
+  Environment env("xterm-256color", "truecolor");
+  Pty pty(std::vector<std::pair<std::string, std::string>>{{"\033[c", "x\033[?1;2cy"}});
+  Machine m;
+  MachineScope s(m);
+  TerminalFrontEnd front(pty.slave, pty.slave);
+  ASSERT_TRUE(front.start());
+  m.set_front_end(&front);
+  draw_ramps(m);
+  usleep(15000);
+  front.present(m);
+  pty.drain();
+  front.pump(m);
+  std::string typed;
+  while (!m.keyboard().empty()) typed += char(m.keyboard().pop().character);
+  EXPECT_EQ(typed, "xy");
   m.set_front_end(nullptr);
   front.finish(m, 0, "");
 }

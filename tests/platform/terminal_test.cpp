@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/frontends/terminal.h"
+#include "platform/frontends/terminal_answer.h"
 #include "platform/frontends/terminal_keys.h"
 #include "platform/key_codes.h"
 #include "platform/machine.h"
@@ -63,6 +64,38 @@ TEST(TerminalKeys, LoneEscapeAfterTimeoutSplitSequencesAndUnknownOnes) {
   EXPECT_EQ(keys[0].scan, 0x01);
   EXPECT_EQ(keys[1].scan, 0x50);
   EXPECT_EQ(keys[2].character, 'q');
+}
+
+struct AnswerCase {
+  const char* bytes;
+  bool complete, sixel, kitty;
+  const char* other;
+};
+
+TEST(TerminalAnswer, DeviceAttributesKittysAnswerAndTheKeysAroundThem) {
+  const AnswerCase cases[] = {
+      {"\033[?62;4;22c", true, true, false, ""},
+      {"\033[?4c", true, true, false, ""},
+      {"\033[?64;14;22c", true, false, false, ""},  // 14 is no 4
+      {"\033[?1;2c", true, false, false, ""},
+      {"\033_Gi=31;OK\033\\\033[?62;c", true, false, true, ""},
+      {"\033_Gi=31;OK\a\033[?62c", true, false, true, ""},
+      {"\033_Gi=31;EINVAL:bad\033\\\033[?62;4c", true, true, false, ""},
+      {"\033_Gi=7;OK\033\\\033[?62c", true, false, false, ""},  // another image's answer
+      {"a\033[Ab\033[?62;4cc\033[?1;2c", true, true, false, "a\033[Abc\033[?1;2c"},  // keys before and after
+      {"\033[?62;4", false, false, false, ""},  // cut off
+      {"\033_Gi=31;OK", false, false, false, ""},
+      {"x\033", false, false, false, "x"},
+      {"\033[?62;4$y\033[?1c", true, false, false, "\033[?62;4$y"},  // no attributes: not taken
+      {"", false, false, false, ""},
+  };
+  for (const AnswerCase& c : cases) {
+    const TerminalGraphicsAnswer a = parse_terminal_graphics_answer(c.bytes);
+    EXPECT_EQ(a.complete, c.complete) << "case " << &c - cases;
+    EXPECT_EQ(a.sixel, c.sixel) << "case " << &c - cases;
+    EXPECT_EQ(a.kitty, c.kitty) << "case " << &c - cases;
+    EXPECT_EQ(a.other, c.other) << "case " << &c - cases;
+  }
 }
 
 TEST(TerminalCells, GlyphsAndColours) {
