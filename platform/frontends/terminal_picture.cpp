@@ -5,6 +5,7 @@
 // core: an animation is shown at a rate the terminal can take (fewer pictures a second in
 // a large terminal, where each costs more), and its last frame is drawn once the
 // interval has passed. A single change (a key in a viewer) is drawn at once.
+#include <malloc.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -93,6 +94,32 @@ int32_t dithered_16(int32_t rgb, int x, int y, const uint8_t (*palette)[3]) {
   return best;
 }
 
+// The colour of the 256 a half cell of 0xRRGGBB at (x, y) of the half-cell grid shows
+// as: each component between the two levels of the 6x6x6 cube around it, the upper one
+// where its place between them passes the threshold; a grey (near-neutral colours) on the
+// finer ramp of 24 greys the same way. Only 16-255: terminals differ in 0-15.
+int32_t dithered_256(int32_t rgb, int x, int y) {
+  static const int LEVELS[6] = {0, 95, 135, 175, 215, 255};
+  const int threshold = BAYER_4[y & 3][x & 3] * 2 + 1;  // of 32
+  const int c[3] = {(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF};
+  if (std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 12) {
+    // Black (16), the greys 8-238 (232-255) and white (231), ten apart or nearly.
+    const int v = (c[0] + c[1] + c[2]) / 3;
+    if (v < 8) return v * 32 > threshold * 8 ? 232 : 16;
+    if (v >= 238) return (v - 238) * 32 > threshold * 17 ? 231 : 255;
+    const int step = (v - 8) / 10, within = (v - 8) % 10;
+    return 232 + step + (within * 32 > threshold * 10 ? 1 : 0);
+  }
+  int index[3];
+  for (int k = 0; k < 3; ++k) {
+    int lo = 0;
+    while (lo < 4 && LEVELS[lo + 1] <= c[k]) ++lo;
+    const int span = LEVELS[lo + 1] - LEVELS[lo];
+    index[k] = c[k] >= 255 ? 5 : lo + ((c[k] - LEVELS[lo]) * 32 > threshold * span ? 1 : 0);
+  }
+  return 16 + 36 * index[0] + 6 * index[1] + index[2];
+}
+
 // How long the terminal has to answer the graphics query before its name decides.
 constexpr int ANSWER_TIMEOUT_MS = 250;
 
@@ -168,6 +195,11 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
     // One thread: a picture of the terminal's size is made in a few milliseconds, less
     // than starting threads for it costs.
     chafa.chafa_set_n_threads(1);
+    // libchafa takes and frees buffers of megabytes for every picture; kept by the
+    // allocator instead of going back to the system each time, they cost no page
+    // faults (a third of a picture's time otherwise).
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     picture_ = new Picture;
     // What the terminal says it has; where it does not answer, what its name says.
     const TerminalGraphicsAnswer answer = ask_terminal(in_fd_, out_fd_);
@@ -211,15 +243,16 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
     if (!p.config) {
       p.config = chafa.chafa_canvas_config_new();
       chafa.chafa_canvas_config_set_pixel_mode(p.config, p.pixel_mode);
-      // libchafa's sixteen colours are not the ones terminals show (its red is 800000h,
-      // where xterm shows CD0000h and the Linux console AA0000h, so that browns came out
-      // red): with sixteen, its truecolour cells are dithered here onto the terminal's own.
+      // Character art is made in truecolour and its two colours a cell are dithered here
+      // onto the terminal's 256 or 16: libchafa's sixteen colours are not the ones
+      // terminals show (its red is 800000h, where xterm shows CD0000h and the Linux
+      // console AA0000h, so that browns came out red), and its dither tripled the cost of
+      // a picture (6 to 18 ms at 160x60) for a worse one.
       chafa.chafa_canvas_config_set_canvas_mode(
-          p.config, colours_ == TerminalColours::PALETTE_256 && p.pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS
-                        ? CHAFA_CANVAS_MODE_INDEXED_256
-                    : colours_ == TerminalColours::BASIC_16 && p.pixel_mode != CHAFA_PIXEL_MODE_SYMBOLS
-                        ? CHAFA_CANVAS_MODE_INDEXED_16
-                        : CHAFA_CANVAS_MODE_TRUECOLOR);
+          p.config, p.pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS     ? CHAFA_CANVAS_MODE_TRUECOLOR
+                    : colours_ == TerminalColours::PALETTE_256 ? CHAFA_CANVAS_MODE_INDEXED_256
+                    : colours_ == TerminalColours::BASIC_16    ? CHAFA_CANVAS_MODE_INDEXED_16
+                                                               : CHAFA_CANVAS_MODE_TRUECOLOR);
       const char* term = std::getenv("TERM");
       if (term && std::strncmp(term, "linux", 5) == 0) p.basic = CONSOLE_16;
       // The upper half block alone: two colours a cell, one above the other, so that
@@ -229,13 +262,6 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
       chafa.chafa_symbol_map_add_by_range(p.symbols, 0x2580, 0x2580);
       chafa.chafa_canvas_config_set_symbol_map(p.config, p.symbols);
       chafa.chafa_canvas_config_set_work_factor(p.config, 1.0f);
-      // With 256 colours, libchafa's ordered dither mixes the nearest ones so that shades
-      // and hues the palette has not got still show, and stay put from one frame of an
-      // animation to the next. One grain is half a cell, what a half block can show.
-      if (colours_ == TerminalColours::PALETTE_256) {
-        chafa.chafa_canvas_config_set_dither_mode(p.config, CHAFA_DITHER_MODE_ORDERED);
-        chafa.chafa_canvas_config_set_dither_grain_size(p.config, 8, 4);
-      }
     }
     chafa.chafa_canvas_config_set_geometry(p.config, width, height);
     chafa.chafa_canvas_config_set_cell_geometry(p.config, cell_w, cell_h);
@@ -268,10 +294,14 @@ void TerminalFrontEnd::draw_graphics(Machine& m) {
         cell.symbol = chafa.chafa_canvas_get_char_at(p.canvas, x, y);
         gint fg = 0, bg = 0;
         chafa.chafa_canvas_get_raw_colors_at(p.canvas, x, y, &fg, &bg);
-        if (colours_ == TerminalColours::BASIC_16) {
+        // An ordered dither mixes the nearest colours the terminal has, so that shades
+        // and hues it has not got still show, and stay put from one frame of an
+        // animation to the next; one grain is half a cell, what a half block can show.
+        if (colours_ != TerminalColours::TRUE_COLOUR) {
           const int32_t top = cell.symbol == ' ' ? bg : fg;
-          fg = dithered_16(top, x, 2 * y, p.basic);
-          bg = dithered_16(bg, x, 2 * y + 1, p.basic);
+          fg = colours_ == TerminalColours::BASIC_16 ? dithered_16(top, x, 2 * y, p.basic) : dithered_256(top, x, 2 * y);
+          bg = colours_ == TerminalColours::BASIC_16 ? dithered_16(bg, x, 2 * y + 1, p.basic)
+                                                     : dithered_256(bg, x, 2 * y + 1);
           cell.symbol = fg == bg ? ' ' : 0x2580;
         }
         // A space shows its background only: its foreground does not matter.
