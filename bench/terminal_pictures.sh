@@ -16,7 +16,7 @@ work=$(mktemp -d /tmp/zeb-termpics-XXXXXX)
 cp "$build/demo.pak" "$work/"
 sock=zeb-termpics-$$
 t="tmux -L $sock -f /dev/null"
-trap '$t kill-server 2>/dev/null; rm -rf "$work"' EXIT
+trap '$t kill-server 2>/dev/null; rm -rf "$work" "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$sock"' EXIT
 hz=$(getconf CLK_TCK)
 
 $t new-session -d -s b -x 160 -y 60 -c "$work" \
