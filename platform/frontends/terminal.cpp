@@ -13,10 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef ZEB_HAVE_CHAFA
-#include "platform/frontends/chafa_calls.h"
-#endif
-
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/frontends/screen_render.h"
@@ -103,19 +99,38 @@ char* put_sgr(char* p, uint8_t attribute, TerminalColours colours) {
   return p;
 }
 
-// The last text screen as it stays on the terminal, the shell's prompt below it: the
-// rows down to the cursor's, that row up to the cursor. Each cell takes at most an
+// The last text screen as it stays on the terminal, the shell's prompt right below it:
+// the rows down to the last one with something on it (blank rows below it would push the
+// screen's top off a terminal of 25 rows), or down to the cursor's row and in it up to
+// the cursor where that row has text before the cursor. Each cell takes at most an
 // attribute change of 38 bytes and a glyph of 4.
 constexpr size_t LAST_SCREEN_BYTES = 80 * 25 * 42 + 25 * 8;
 char last_screen[LAST_SCREEN_BYTES];
 
+bool blank_cell(const uint8_t* cell) {
+  const uint8_t c = cell[0];
+  return (c == 0x00 || c == 0x20 || c == 0xFF) && (cell[1] & 0x70) == 0;
+}
+
 size_t format_last_screen(const uint8_t* text, const Vga& vga, TerminalColours colours, char* out) {
   char* p = out;
-  const int last_row = vga.cursor_row < 25 ? vga.cursor_row : 24;
+  const int cursor_row = vga.cursor_row < 25 ? vga.cursor_row : 24;
+  const int cursor_col = vga.cursor_col < 80 ? vga.cursor_col : 80;
+  int last_row = -1;  // the last row written, and whether it ends at the cursor
+  bool ends_at_cursor = false;
+  for (int row = 0; row < 25; ++row) {
+    const int end = row == cursor_row ? cursor_col : 80;
+    for (int col = 0; col < end; ++col)
+      if (!blank_cell(text + (row * 80 + col) * 2)) {
+        last_row = row;
+        ends_at_cursor = row == cursor_row;
+        break;
+      }
+    if (row == cursor_row) break;
+  }
   for (int row = 0; row <= last_row; ++row) {
     int last_attr = -1;
-    const bool cursor_row = row == last_row;
-    const int end = cursor_row ? (vga.cursor_col < 80 ? vga.cursor_col : 80) : 80;
+    const int end = ends_at_cursor && row == last_row ? cursor_col : 80;
     for (int col = 0; col < end; ++col) {
       const uint8_t attr = text[(row * 80 + col) * 2 + 1];
       if (attr != last_attr) {
@@ -125,7 +140,7 @@ size_t format_last_screen(const uint8_t* text, const Vga& vga, TerminalColours c
       p = put_glyph(p, text[(row * 80 + col) * 2], vga.user_font);
     }
     p = put_text(p, "\033[0m");
-    if (!cursor_row) p = put_text(p, "\r\n");
+    if (!(ends_at_cursor && row == last_row)) p = put_text(p, "\r\n");
   }
   return size_t(p - out);
 }
@@ -200,115 +215,8 @@ TerminalFrontEnd::TerminalFrontEnd(int in_fd, int out_fd) : in_fd_(in_fd), out_f
     colours_ = TerminalColours::PALETTE_256;
 }
 
-#ifdef ZEB_HAVE_CHAFA
-struct TerminalFrontEnd::Picture {
-  ChafaTermInfo* term = nullptr;
-  ChafaCanvasConfig* config = nullptr;
-  ChafaCanvas* canvas = nullptr;
-  ChafaPixelMode pixel_mode = CHAFA_PIXEL_MODE_SYMBOLS;
-  int width = 0, height = 0;  // in cells
-  ~Picture() {
-    if (canvas) chafa.chafa_canvas_unref(canvas);
-    if (config) chafa.chafa_canvas_config_unref(config);
-    if (term) chafa.chafa_term_info_unref(term);
-  }
-};
-
-void TerminalFrontEnd::draw_graphics(Machine& m) {
-  const bool new_mode = !shown_valid_ || shown_mode_ != 0x13;
-  const uint8_t* frame = m.graphics_memory();
-  if (!new_mode && m.vga().changes == shown_dac_changes_ && shown_frame_.size() == 64000 &&
-      std::memcmp(frame, shown_frame_.data(), 64000) == 0)
-    return;
-  if (!picture_) {
-    if (!load_chafa()) {
-      draw_no_pictures_notice();
-      return;
-    }
-    picture_ = new Picture;
-    extern char** environ;
-    picture_->term = chafa.chafa_term_db_detect(chafa.chafa_term_db_get_default(), environ);
-    if (chafa.chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
-      picture_->pixel_mode = CHAFA_PIXEL_MODE_KITTY;
-    else if (chafa.chafa_term_info_have_seq(picture_->term, CHAFA_TERM_SEQ_BEGIN_SIXELS))
-      picture_->pixel_mode = CHAFA_PIXEL_MODE_SIXELS;
-  }
-  Picture& p = *picture_;
-  // The largest 4:3 picture that fits, with cells twice as high as wide.
-  winsize ws{};
-  ioctl(out_fd_, TIOCGWINSZ, &ws);
-  const int cell_w = ws.ws_xpixel && ws.ws_col ? ws.ws_xpixel / ws.ws_col : 10;
-  const int cell_h = ws.ws_ypixel && ws.ws_row ? ws.ws_ypixel / ws.ws_row : 20;
-  int width = cols_, height = width * 3 * cell_w / (4 * cell_h);
-  if (height > rows_) {
-    height = rows_;
-    width = height * 4 * cell_h / (3 * cell_w);
-  }
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  if (!p.canvas || width != p.width || height != p.height) {
-    if (p.canvas) chafa.chafa_canvas_unref(p.canvas);
-    if (!p.config) p.config = chafa.chafa_canvas_config_new();
-    chafa.chafa_canvas_config_set_geometry(p.config, width, height);
-    chafa.chafa_canvas_config_set_cell_geometry(p.config, cell_w, cell_h);
-    chafa.chafa_canvas_config_set_pixel_mode(p.config, p.pixel_mode);
-    chafa.chafa_canvas_config_set_canvas_mode(p.config, colours_ == TerminalColours::TRUE_COLOUR   ? CHAFA_CANVAS_MODE_TRUECOLOR
-                                                  : colours_ == TerminalColours::PALETTE_256 ? CHAFA_CANVAS_MODE_INDEXED_256
-                                                                                             : CHAFA_CANVAS_MODE_INDEXED_16);
-    p.canvas = chafa.chafa_canvas_new(p.config);
-    p.width = width;
-    p.height = height;
-  }
-  shown_frame_.assign(frame, frame + 64000);
-  shown_dac_changes_ = m.vga().changes;
-  std::vector<uint8_t> rgb;
-  render_graphics_rgb(m, rgb);
-  chafa.chafa_canvas_draw_all_pixels(p.canvas, CHAFA_PIXEL_RGB8, rgb.data(), 320, 200, 320 * 3);
-  GString* printed = chafa.chafa_canvas_print(p.canvas, p.term);
-  const int top = (rows_ - height) / 2 + 1, left = (cols_ - width) / 2 + 1;
-  std::string out = new_mode ? "\033[0m\033[2J\033[?25l" : "\033[?25l";
-  char move[32];
-  if (p.pixel_mode == CHAFA_PIXEL_MODE_SYMBOLS) {
-    // Character art comes as rows; each goes to its place in the middle of the terminal.
-    int row = 0;
-    size_t start = 0;
-    const std::string art(printed->str, printed->len);
-    while (start <= art.size() && row < height) {
-      size_t end = art.find('\n', start);
-      if (end == std::string::npos) end = art.size();
-      std::snprintf(move, sizeof move, "\033[%d;%dH", top + row, left);
-      out += move;
-      out.append(art, start, end - start);
-      start = end + 1;
-      ++row;
-    }
-  } else {
-    std::snprintf(move, sizeof move, "\033[%d;%dH", top, left);
-    out += move;
-    out.append(printed->str, printed->len);
-  }
-  out += "\033[0m";
-  chafa.g_string_free(printed, TRUE);
-  write_out(out);
-  shown_mode_ = 0x13;
-  shown_valid_ = true;
-}
-#else
-struct TerminalFrontEnd::Picture {};
-
-void TerminalFrontEnd::draw_graphics(Machine&) { draw_no_pictures_notice(); }
-#endif
-
-void TerminalFrontEnd::draw_no_pictures_notice() {
-  if (!shown_valid_ || shown_mode_ != 0x13) {
-    draw_notice("Graphics mode: this build shows no pictures in a terminal. Press a key to go on.");
-    shown_mode_ = 0x13;
-    shown_valid_ = true;
-  }
-}
-
 TerminalFrontEnd::~TerminalFrontEnd() {
-  delete picture_;
+  delete_picture();
   if (started_) leave_screen(nullptr);
   restore_terminal_now();
   saved_terminal.fd = -1;
@@ -327,6 +235,7 @@ bool TerminalFrontEnd::start() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV})
     signal(sig, on_fatal_signal);
   signal(SIGWINCH, on_resize);
+  size_changed = 1;  // the size is read before the first drawing
   std::atexit(restore_terminal_now);
   started_ = true;
   return true;
@@ -366,10 +275,8 @@ void TerminalFrontEnd::query_size() {
 
 void TerminalFrontEnd::clear_terminal() {
   std::string out = "\033[0m\033[2J";
-#ifdef ZEB_HAVE_CHAFA
   // Kitty graphics stay above the cells until deleted.
-  if (picture_ && picture_->pixel_mode == CHAFA_PIXEL_MODE_KITTY) out += "\033_Ga=d\033\\";
-#endif
+  if (kitty_pictures()) out += "\033_Ga=d\033\\";
   write_out(out);
 }
 
@@ -378,7 +285,7 @@ void TerminalFrontEnd::draw_notice(const std::string& text) {
 }
 
 void TerminalFrontEnd::present(Machine& m) {
-  if (!started_ || !m.display_touched()) return;
+  if (!started_ || (!m.display_touched() && !picture_due_)) return;
   // Once a frame of the machine, or after 1/70 s where its frames stand; a look that
   // writes nothing does not count, so a change made just after it is shown at once.
   const int64_t now = mono_ns();
@@ -520,12 +427,4 @@ void TerminalFrontEnd::finish(Machine& m, int, const std::string& reason) {
     restore_terminal_now();
   }
   if (!reason.empty()) std::fprintf(stderr, "machine: %s\n", reason.c_str());
-}
-
-bool TerminalFrontEnd::draws_pictures() {
-#ifdef ZEB_HAVE_CHAFA
-  return load_chafa();
-#else
-  return false;
-#endif
 }

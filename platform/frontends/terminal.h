@@ -51,6 +51,8 @@ class TerminalFrontEnd : public FrontEnd {
   void clear_terminal();
   void draw_graphics(Machine& machine);
   void draw_no_pictures_notice();  // graphics mode where no picture can be drawn
+  bool kitty_pictures() const;     // kitty graphics stay on the terminal until deleted
+  void delete_picture();
   void query_size();
 
   int in_fd_, out_fd_;
@@ -80,6 +82,7 @@ class TerminalFrontEnd : public FrontEnd {
   int64_t pending_since_ns_ = 0;  // when the decoder last took bytes it still holds
   std::vector<uint8_t> shown_frame_;  // the frame and DAC behind the last picture
   uint64_t shown_dac_changes_ = ~uint64_t(0);
+  bool picture_due_ = false;  // a changed frame waits for the pictures' interval
   struct Picture;  // the character-art canvas, where the build has libchafa
   Picture* picture_ = nullptr;
 };

@@ -279,7 +279,7 @@ TEST(TerminalSound, PlaysThroughSdlWhereItFindsADeviceAndSaysNothingWhereNone) {
     t.keys("F5");
     sleep_ms(2500);
     t.keys("Escape");
-    const std::string end = t.wait_for("END-", 5000);
+    const std::string end = t.wait_for("\nEND-", 5000);
     EXPECT_NE(end.find("END-0"), std::string::npos) << end;
     const Played p = played_from_raw(read_file("sdl.raw"));
     EXPECT_TRUE(same_samples(p.samples, SOUND));
@@ -304,7 +304,7 @@ TEST(TerminalSound, PlaysThroughSdlWhereItFindsADeviceAndSaysNothingWhereNone) {
   t.keys("Space");
   sleep_ms(500);
   t.keys("Escape");
-  t.wait_for("END-", 5000);
+  t.wait_for("\nEND-", 5000);
   EXPECT_EQ(read_file("err.txt").find("ALSA"), std::string::npos) << read_file("err.txt");
 }
 

@@ -1,15 +1,15 @@
 // The terminal front end: key sequences, cell drawing, and what it writes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include "platform/frontends/terminal.h"
+#include "platform/frontends/terminal_answer.h"
 #include "platform/frontends/terminal_keys.h"
 #include "platform/key_codes.h"
 #include "platform/machine.h"
 #include "support/primitives.h"
+#include "tests/platform/pty.h"
 
 namespace {
 
@@ -66,6 +66,38 @@ TEST(TerminalKeys, LoneEscapeAfterTimeoutSplitSequencesAndUnknownOnes) {
   EXPECT_EQ(keys[2].character, 'q');
 }
 
+struct AnswerCase {
+  const char* bytes;
+  bool complete, sixel, kitty;
+  const char* other;
+};
+
+TEST(TerminalAnswer, DeviceAttributesKittysAnswerAndTheKeysAroundThem) {
+  const AnswerCase cases[] = {
+      {"\033[?62;4;22c", true, true, false, ""},
+      {"\033[?4c", true, true, false, ""},
+      {"\033[?64;14;22c", true, false, false, ""},  // 14 is no 4
+      {"\033[?1;2c", true, false, false, ""},
+      {"\033_Gi=31;OK\033\\\033[?62;c", true, false, true, ""},
+      {"\033_Gi=31;OK\a\033[?62c", true, false, true, ""},
+      {"\033_Gi=31;EINVAL:bad\033\\\033[?62;4c", true, true, false, ""},
+      {"\033_Gi=7;OK\033\\\033[?62c", true, false, false, ""},  // another image's answer
+      {"a\033[Ab\033[?62;4cc\033[?1;2c", true, true, false, "a\033[Abc\033[?1;2c"},  // keys before and after
+      {"\033[?62;4", false, false, false, ""},  // cut off
+      {"\033_Gi=31;OK", false, false, false, ""},
+      {"x\033", false, false, false, "x"},
+      {"\033[?62;4$y\033[?1c", true, false, false, "\033[?62;4$y"},  // no attributes: not taken
+      {"", false, false, false, ""},
+  };
+  for (const AnswerCase& c : cases) {
+    const TerminalGraphicsAnswer a = parse_terminal_graphics_answer(c.bytes);
+    EXPECT_EQ(a.complete, c.complete) << "case " << &c - cases;
+    EXPECT_EQ(a.sixel, c.sixel) << "case " << &c - cases;
+    EXPECT_EQ(a.kitty, c.kitty) << "case " << &c - cases;
+    EXPECT_EQ(a.other, c.other) << "case " << &c - cases;
+  }
+}
+
 TEST(TerminalCells, GlyphsAndColours) {
   EXPECT_EQ(TerminalFrontEnd::cell_glyph(0xC4, true), "─");
   EXPECT_EQ(TerminalFrontEnd::cell_glyph(0xAF, true), "»");
@@ -77,29 +109,6 @@ TEST(TerminalCells, GlyphsAndColours) {
   EXPECT_EQ(TerminalFrontEnd::sgr(0x1F, TerminalColours::TRUE_COLOUR), "\033[0;38;2;255;255;255;48;2;0;0;170m");
   EXPECT_EQ(TerminalFrontEnd::sgr(0x06, TerminalColours::TRUE_COLOUR).substr(0, 20), "\033[0;38;2;170;85;0;48");
 }
-
-// A pseudo-terminal for the front end to draw on; what it writes is read back.
-struct Pty {
-  int master = -1, slave = -1;
-  Pty() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(master);
-    unlockpt(master);
-    slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
-    fcntl(master, F_SETFL, O_NONBLOCK);
-  }
-  ~Pty() {
-    ::close(slave);
-    ::close(master);
-  }
-  std::string drain() {
-    std::string s;
-    char b[4096];
-    ssize_t n;
-    while ((n = ::read(master, b, sizeof b)) > 0) s.append(b, size_t(n));
-    return s;
-  }
-};
 
 TEST(TerminalFrontEnd, WritesOnlyTheCellsThatChanged) {
   Pty pty;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "tests/fixtures/pack_bytes.h"
 #include "tests/platform/test_support.h"
@@ -108,6 +109,47 @@ TEST(ZebInTerminal, PicturesLeaveNothingAroundTheTextScreen) {
   EXPECT_EQ(cells_outside_text_screen(s, 132, 43), "") << "picture:\n" << picture << "\nafter:\n" << s;
   t.keys("Escape");
   EXPECT_NE(t.wait_for("status=0").find("status=0"), std::string::npos);
+}
+
+// The rows of a captured screen.
+std::vector<std::string> screen_rows(const std::string& screen) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  while (start < screen.size()) {
+    size_t end = screen.find('\n', start);
+    if (end == std::string::npos) end = screen.size();
+    rows.push_back(screen.substr(start, end - start));
+    start = end + 1;
+  }
+  return rows;
+}
+
+TEST(ZebInTerminal, EndScreenStaysWholeWithThePromptBelowItIn80x25) {
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
+  if (!std::filesystem::exists(std::string(ZEB_BUILD_DIR) + "/demo.pak")) GTEST_SKIP() << "no demo pack in the build";
+  TempDir dir;
+  Tmux t;
+  ASSERT_TRUE(start_on_demo(t, dir, 80, 25)) << t.screen();
+  t.keys("Escape");
+  std::string s = t.wait_for("status=0");
+  ASSERT_NE(s.find("status=0"), std::string::npos) << s;
+  t.keys("'echo after' Enter");
+  s = t.wait_for("after\n");
+  const std::vector<std::string> rows = screen_rows(s);
+  size_t top = rows.size(), bottom = rows.size();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].rfind("╔", 0) == 0 && top == rows.size()) top = i;
+    if (rows[i].rfind("╚", 0) == 0) bottom = i;
+  }
+  ASSERT_LT(top, rows.size()) << "the end screen's top border is gone:\n" << s;
+  ASSERT_LT(bottom, rows.size()) << s;
+  EXPECT_NE(rows[top].find("ZEB"), std::string::npos) << s;
+  for (size_t i = top + 1; i < bottom; ++i) EXPECT_EQ(rows[i].rfind("║", 0), 0u) << i << ":\n" << s;
+  EXPECT_NE(s.find("Thanks for using ZEB"), std::string::npos) << s;
+  // The prompt right below the screen, and no blank rows pushed out after it.
+  ASSERT_LT(bottom + 1, rows.size()) << s;
+  EXPECT_EQ(rows[bottom + 1], "status=0") << s;
+  EXPECT_EQ(rows[bottom + 2], "$ echo after") << s;
 }
 
 TEST(ZebInTerminal, ListScrollHelpAndEnd) {
