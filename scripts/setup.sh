@@ -15,6 +15,7 @@ packages=(
   openbox        # the window tests run once without a window manager and once under this one
   imagemagick    # the picture tests compare with what ImageMagick and netpbm decode
   darkplaces-server   # a real Quake engine loads the packs that ZEB writes
+  strace         # a session test counts the host calls that extract-all makes per entry
 )
 
 missing=()
