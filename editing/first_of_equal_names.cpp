@@ -17,11 +17,14 @@ uint16_t compared_length(const PackEntry& e, uint16_t part) {
   return end;
 }
 
+// The compared length of each entry, worked out once for the sort.
+uint16_t lengths[MAX_ENTRIES];
+
 // <0, 0 or >0 as entry a's part sorts before, with or after entry b's.
 int compare_parts(uint16_t a, uint16_t b, uint16_t part) {
   const PackEntry& x = pack_state.entries[a];
   const PackEntry& y = pack_state.entries[b];
-  const uint16_t lx = compared_length(x, part), ly = compared_length(y, part);
+  const uint16_t lx = lengths[a], ly = lengths[b];
   for (uint16_t k = 0; k < lx && k < ly; ++k) {
     uint8_t cx = uint8_t(x.name[k]), cy = uint8_t(y.name[k]);
     if (part == WHOLE_NAME_ANY_CASE) {
@@ -39,7 +42,10 @@ int compare_parts(uint16_t a, uint16_t b, uint16_t part) {
 void first_of_equal_names(uint16_t part, uint16_t* first) {
   static uint16_t order[MAX_ENTRIES];
   const uint16_t count = pack_state.count <= MAX_ENTRIES ? pack_state.count : MAX_ENTRIES;
-  for (uint16_t i = 0; i < count; ++i) order[i] = i;
+  for (uint16_t i = 0; i < count; ++i) {
+    order[i] = i;
+    lengths[i] = compared_length(pack_state.entries[i], part);
+  }
   std::sort(order, order + count, [part](uint16_t a, uint16_t b) {
     const int c = compare_parts(a, b, part);
     return c != 0 ? c < 0 : a < b;

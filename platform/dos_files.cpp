@@ -16,31 +16,37 @@
 #include <climits>
 #include <vector>
 
-std::string dos_to_host_path(const std::string& dos_path, const std::string& cwd) {
-  std::string p = dos_path;
-  std::replace(p.begin(), p.end(), '\\', '/');
-  bool absolute = false;
-  if (p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
-    p.erase(0, 2);
-  }
-  if (!p.empty() && p[0] == '/') absolute = true;
-  std::string joined = absolute ? p : (cwd == "/" ? "/" + p : cwd + "/" + p);
-  // Normalise: drop empty and "." components, resolve "..".
-  std::vector<std::string> parts;
-  size_t i = 0;
-  while (i <= joined.size()) {
-    size_t j = joined.find('/', i);
-    if (j == std::string::npos) j = joined.size();
-    std::string part = joined.substr(i, j - i);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+namespace {
+
+// The components of `path` from `from` on ('/' and '\\' separate) put onto `out`: empty
+// and "." ones dropped, ".." taking the last one off.
+void add_components(std::string& out, const std::string& path, size_t from) {
+  while (from <= path.size()) {
+    size_t to = path.find_first_of("/\\", from);
+    if (to == std::string::npos) to = path.size();
+    const size_t length = to - from;
+    if (length == 2 && path[from] == '.' && path[from + 1] == '.') {
+      const size_t slash = out.rfind('/');
+      out.resize(slash == std::string::npos ? 0 : slash);
+    } else if (length > 0 && !(length == 1 && path[from] == '.')) {
+      out += '/';
+      out.append(path, from, length);
     }
-    i = j + 1;
+    from = to + 1;
   }
+}
+
+}  // namespace
+
+std::string dos_to_host_path(const std::string& dos_path, const std::string& cwd) {
+  size_t from = 0;
+  const char c = dos_path.empty() ? '\0' : dos_path[0];
+  if (dos_path.size() >= 2 && dos_path[1] == ':' && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) from = 2;
+  const bool absolute = from < dos_path.size() && (dos_path[from] == '/' || dos_path[from] == '\\');
   std::string out;
-  for (auto& part : parts) out += "/" + part;
+  out.reserve(cwd.size() + dos_path.size() + 1);
+  if (!absolute) add_components(out, cwd, 0);
+  add_components(out, dos_path, from);
   return out.empty() ? "/" : out;
 }
 

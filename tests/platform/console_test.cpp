@@ -131,6 +131,16 @@ TEST(Console, FormatterMatchesTheCLibrary) {
   EXPECT_EQ(formatted("<%s>", wide.c_str()), "<" + wide + ">");
   EXPECT_EQ(formatted("100%"), "100%");
   EXPECT_EQ(formatted("%y!"), "%y!");
+  // A format read once is kept for the calls after it; one written into the same buffer
+  // in between is read anew.
+  char buffer[40];
+  const char* formats[] = {"  %1.0f bytes of %1.0f copied", "  %1.0f bytes of %1.0f copied", "%1.0f|%5.0f", "%1.0f%% of %1.0f"};
+  for (const char* f : formats) {
+    std::strcpy(buffer, f);
+    EXPECT_EQ(formatted(buffer, 4096.0, 8192.0), library(f, 4096.0, 8192.0)) << f;
+  }
+  std::strcpy(buffer, "%d of %d%%");
+  EXPECT_EQ(formatted(buffer, 3, 4), "3 of 4%");
 }
 
 TEST(Console, StandardOutputGoesToTheHostUntilTheDisplayIsTouched) {
