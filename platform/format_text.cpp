@@ -65,7 +65,7 @@ void append_decimal(std::string& out, long long value) {
 // as the library does; anything else by the library.
 template <typename T>
 void append_integer(std::string& out, const Conversion& s, T value) {
-  if (!s.plain || (s.letter != 'd' && s.letter != 'i')) append(out, s.text, value);
+  if (!s.plain || s.precision >= 0 || (s.letter != 'd' && s.letter != 'i')) append(out, s.text, value);
   else if (s.shorts >= 2) append_decimal(out, static_cast<signed char>(value));
   else if (s.shorts == 1) append_decimal(out, static_cast<short>(value));
   else append_decimal(out, value);
@@ -122,10 +122,9 @@ const char* parse(const char* p, va_list& args, Conversion& s) {
 
 // One conversion's text at `percent`, read as `s`, with its argument taken from `rest`;
 // `end` is where the conversion's text ends.
-void convert(std::string& out, Conversion& s, va_list& rest, const char* percent, const char* end) {
+void convert(std::string& out, const Conversion& s, va_list& rest, const char* percent, const char* end) {
   switch (s.letter) {
     case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
-      if (s.precision >= 0) s.plain = false;
       if (s.wide || s.longs >= 2) append_integer(out, s, va_arg(rest, long long));
       else if (s.longs == 1) append_integer(out, s, va_arg(rest, long));
       else append_integer(out, s, va_arg(rest, int));  // short arguments arrive as int
@@ -254,8 +253,7 @@ int format_text(std::string& out, const char* format, va_list args) {
     for (const Piece& piece : kept.pieces) {
       out += piece.text;
       if (!piece.converts) continue;
-      Conversion s = piece.conversion;
-      convert(out, s, rest, piece.written.data(), piece.written.data() + piece.written.size());
+      convert(out, piece.conversion, rest, piece.written.data(), piece.written.data() + piece.written.size());
     }
   }
   va_end(rest);
