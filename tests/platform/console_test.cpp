@@ -74,6 +74,15 @@ TEST(Console, CarriageReturnLineFeedWrapAndScroll) {
   EXPECT_EQ(row_text(m, 4, 14, 20), "       ");
   EXPECT_EQ(char_at(m, 21, 4), ' ');
   EXPECT_EQ(wherex(), 4);
+  // A run longer than the window's rows wraps at each right edge and scrolls at the
+  // bottom, a carriage return inside it going back to the first column.
+  clrscr();
+  cputs("abcdefghijklmnopqrstuvwxyz0123456\r#");
+  EXPECT_EQ(row_text(m, 3, 11, 20), "klmnopqrst");
+  EXPECT_EQ(row_text(m, 4, 11, 20), "uvwxyz0123");
+  EXPECT_EQ(row_text(m, 5, 11, 20), "#56       ");
+  EXPECT_EQ(wherex(), 2);
+  EXPECT_EQ(wherey(), 3);
 }
 
 TEST(Console, FormattedNumbersAndNulBytes) {
