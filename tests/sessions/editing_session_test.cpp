@@ -292,7 +292,8 @@ TEST_F(EditingSession, FullPathExtractionOfARealPack) {
 std::map<std::string, long> traced_calls(const std::vector<std::string>& command) {
   std::vector<std::string> args = {"-f", "-c", "-o", "trace.txt", ZEB_BINARY};
   args.insert(args.end(), command.begin(), command.end());
-  const RunResult r = run_binary("/usr/bin/strace", args);
+  // A sanitizer build's leak check cannot run in a process that is already traced.
+  const RunResult r = run_binary("/usr/bin/strace", args, "", {"ASAN_OPTIONS=detect_leaks=0"});
   std::map<std::string, long> calls;
   if (r.status != 0) return calls;
   std::istringstream lines(read_file("trace.txt"));
