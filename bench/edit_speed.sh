@@ -101,56 +101,73 @@ for p in small big; do
 done
 sync
 
-# The three commands of a set in this round's order: $1 ZEB's, $2 the kernel's, $3 the
-# loop's; their seconds land in t_zeb, t_kernel, t_loop. Each starts with nothing left
-# to write back of the one before.
+# One command of a set after a sync, so that nothing written before is still being
+# written back; then $2 checks what it made and removes it, so that every command starts
+# from the same files. Prints the command's seconds.
+one() {
+  sync
+  t=$(timed "$1")
+  $2
+  echo "$t"
+}
+# The three commands of a set in this round's order, each with its check: $1 ZEB's, $3
+# the kernel's, $5 the loop's; their seconds land in t_zeb, t_kernel, t_loop.
 three() {
   if [ $((k % 2)) -eq 1 ]; then
-    sync; t_zeb=$(timed "$1"); sync; t_kernel=$(timed "$2"); sync; t_loop=$(timed "$3")
+    t_zeb=$(one "$1" "$2"); t_kernel=$(one "$3" "$4"); t_loop=$(one "$5" "$6")
   else
-    sync; t_loop=$(timed "$3"); sync; t_kernel=$(timed "$2"); sync; t_zeb=$(timed "$1")
+    t_loop=$(one "$5" "$6"); t_kernel=$(one "$3" "$4"); t_zeb=$(one "$1" "$2")
   fi
 }
-extract_small() { zeb_keys small.pak 'F2 y "out" Enter y Space Esc'; }
-extract_big() { zeb_keys big.pak 'F2 y "out" Enter y Space Esc'; }
+extract_small() { mkdir out && zeb_keys small.pak 'F2 y "out" Enter y Space Esc'; }
+extract_big() { mkdir out && zeb_keys big.pak 'F2 y "out" Enter y Space Esc'; }
 tree_small() { cp -r ref_small tree; }
 tree_big() { cp -r ref_big tree; }
 loop_small() { "$floor" small.pak loop direct; }
 loop_big() { "$floor" big.pak loop direct; }
+# Checks the tree $1 extracted from pack $2 and removes it.
+tree_made() { python3 check.py tree "$2.pak" "$1" && rm -rf "$1"; }
+out_small() { tree_made out small; }
+tree_small_made() { tree_made tree small; }
+loop_small_made() { tree_made loop small; }
+out_big() { tree_made out big; }
+tree_big_made() { tree_made tree big; }
+loop_big_made() { tree_made loop big; }
 start_end() { zeb_keys small.pak 'Esc'; }
 rebuild() { zeb_keys big.pak 'F7 y "rebuilt.pak" Enter Space Esc'; }
 copy_sync() { cp big.pak copy.pak && sync copy.pak; }
 loop_rebuild() { "$floor" big.pak looped.pak rebuild; }
+# Checks the rebuilt pack $1 (the same bytes as the original) and removes it.
+pack_made() { cmp big.pak "$1" && rm -f "$1"; }
+rebuilt_made() { pack_made rebuilt.pak; }
+copy_made() { pack_made copy.pak; }
+looped_made() { pack_made looped.pak; }
+# The imports each go onto a copy of the pack made before the set.
 import() { zeb_keys import.pak 'F4 "big.bin" Enter "big.dat" Enter Esc'; }
 append_sync() { cat big.bin >> append.pak && sync append.pak; }
 loop_import() { "$floor" loop.pak big.bin import; }
+import_made() { python3 check.py import import.pak && rm -f import.pak; }
+append_made() { cat big.pak big.bin | cmp - append.pak && rm -f append.pak; }
+loop_import_made() { python3 check.py import loop.pak && rm -f loop.pak; }
 
 : > ratios.txt
 k=1
 while [ "$k" -le "$rounds" ]; do
   line=""
-  for p in small big; do
-    rm -rf out tree loop && mkdir out && sync
-    three "extract_$p" "tree_$p" "loop_$p"
-    for d in out tree loop; do python3 check.py tree "$p.pak" "$d"; done
-    rm -rf out tree loop
-    line="$line $t_zeb $t_kernel $t_loop"
-  done
+  rm -rf out tree loop
+  three extract_small out_small tree_small tree_small_made loop_small loop_small_made
+  line="$line $t_zeb $t_kernel $t_loop"
+  three extract_big out_big tree_big tree_big_made loop_big loop_big_made
+  line="$line $t_zeb $t_kernel $t_loop"
   sync
   t_start=$(timed start_end)
 
-  rm -f rebuilt.pak copy.pak looped.pak && sync
-  three rebuild copy_sync loop_rebuild
-  cmp big.pak rebuilt.pak && cmp big.pak copy.pak && cmp big.pak looped.pak
   rm -f rebuilt.pak copy.pak looped.pak
+  three rebuild rebuilt_made copy_sync copy_made loop_rebuild looped_made
   line="$line $t_zeb $t_kernel $t_loop"
 
-  # Each onto a copy of the pack long on the disk.
-  cp big.pak import.pak && cp big.pak append.pak && cp big.pak loop.pak && sync
-  three import append_sync loop_import
-  python3 check.py import import.pak && python3 check.py import loop.pak
-  cat big.pak big.bin | cmp - append.pak
-  rm -f import.pak append.pak loop.pak
+  cp big.pak import.pak && cp big.pak append.pak && cp big.pak loop.pak
+  three import import_made append_sync append_made loop_import loop_import_made
   line="$line $t_zeb $t_kernel $t_loop $t_start"
 
   echo "$line" >> ratios.txt
