@@ -1,5 +1,5 @@
 // Host paths spelt as the disk has them: a name matches an entry without regard to case,
-// as on a DOS disk, through listings of the host's directories kept in a small cache.
+// as on a DOS disk, through listings of the host's directories kept in a cache.
 // Each listing is checked against its directory's times before use, so what another
 // program does there is seen; what the machine makes, renames or removes updates it.
 // The cache keeps the listings last used (an extraction's tree of hundreds of folders
@@ -57,7 +57,7 @@ class HostListings {
   // The machine has just made `host`: the name joins its directory's listing. A
   // directory it made gets a listing of its own, empty, without being read.
   void note_made(const std::string& host, bool directory = false);
-  size_t kept() const { return listings_.size(); }
+  size_t kept() const { return listings_.size(); }  // listings held now
 
  private:
   // Keeps `made` as the listing of `where`, making room by dropping those unused longest.
