@@ -75,6 +75,14 @@ TEST(HostListings, AListingFollowsItsDirectory) {
   const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
   ASSERT_EQ(::utimensat(AT_FDCWD, tree.c_str(), later, 0), 0);
   EXPECT_EQ(listings.resolve(tree + "/other.dat").host, tree + "/Other.Dat");
+  // A name spelt as asked for, which the kept listing lacked: the directory's status
+  // shows the change, so it is found (and its folder's listing read again).
+  EXPECT_FALSE(listings.resolve(tree + "/exact.dat").found);
+  write_file("Tree/exact.dat", "y");
+  const timespec later_still[2] = {st.st_atim, {st.st_mtim.tv_sec + 2, st.st_mtim.tv_nsec}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, tree.c_str(), later_still, 0), 0);
+  EXPECT_TRUE(listings.resolve(tree + "/exact.dat").found);
+  EXPECT_TRUE(listings.resolve(tree + "/EXACT.DAT").found);
 
   // A name the machine makes joins the listing without the directory being read again
   // (shown with a name that is not there); forgotten, the listing is read anew.
