@@ -214,6 +214,15 @@ TEST(DosFiles, NameMatchingFollowsChangesToADirectory) {
   h = dos_open("tree\\other.dat", DOS_READ);
   EXPECT_GE(h, 0);
   dos_close(h);
+  // The same in a directory the machine made, whose listing it never read.
+  EXPECT_EQ(dos_open("tree\\sub\\late.dat", DOS_READ), -1);
+  write_file(dir.file("Tree/Sub/Late.Dat"), "y");
+  ASSERT_EQ(::stat(dir.file("Tree/Sub").c_str(), &st), 0);
+  const timespec sub_later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("Tree/Sub").c_str(), sub_later, 0), 0);
+  h = dos_open("tree\\sub\\late.dat", DOS_READ);
+  EXPECT_GE(h, 0);
+  dos_close(h);
 }
 
 // Function 60h: the full path with links resolved and names as found, or as given for
