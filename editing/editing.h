@@ -96,6 +96,11 @@ uint16_t pack_may_change(uint16_t writes_pack);
 uint16_t name_fits(const char* name);
 // The first entry whose name equals `name` but for case, or -1.
 int16_t find_entry_named(const char* name);
+// For every entry, `first` (count places) gets the lowest index whose name equals its
+// own: the whole name without regard to case (as engines look names up), or only its
+// directories (up to the last '/' or '\'), byte for byte.
+constexpr uint16_t WHOLE_NAME_ANY_CASE = 0, DIRECTORIES_AS_SPELT = 1;
+void first_of_equal_names(uint16_t part, uint16_t* first);
 
 // Keys typed ahead dropped.
 void discard_waiting_keys();

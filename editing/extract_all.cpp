@@ -14,13 +14,17 @@ void full_screen_window() {
   textbackground(1);
 }
 
-// 1 when an earlier entry has the same name but for case: engines serve the first of
-// equal names, so that one is the file written.
-uint16_t named_before(uint16_t index) {
-  char name[ENTRY_NAME_BYTES + 1] = {};
-  std::memcpy(name, pack_state.entries[index].name, entry_name_length(pack_state.entries[index]));
-  const int16_t first = find_entry_named(name);
-  return first >= 0 && first < int16_t(index) ? 1 : 0;
+// Per entry: the first entry of its name but for case (engines serve the first of equal
+// names, so that one is the file written), and the first of its directories as spelt.
+uint16_t first_named[MAX_ENTRIES], first_in_folder[MAX_ENTRIES];
+// The entries whose directory chains were walked.
+uint8_t folder_walked[MAX_ENTRIES];
+
+// Makes `directory` current again where an entry's extraction left another current.
+void back_to(const char* directory) {
+  char now[260];
+  current_directory(now);
+  if (std::strcmp(now, directory) != 0) dos_chdir(directory);
 }
 
 }  // namespace
@@ -65,13 +69,20 @@ void extract_all() {
 
     cputs("\r\n Do you want to extract with full path? [y/n]");
     const uint16_t full_path = wait_yes_no() == 'Y' ? 1 : 0;
+    first_of_equal_names(WHOLE_NAME_ANY_CASE, first_named);
     if (full_path) {
       cputs("\r\n\r\n  Constructing directory tree...");
-      for (uint16_t i = 0; i < p.count; ++i)
-        if (!entry_path_escapes(i) && !entry_name_has_control(i)) make_entry_directories(i);
+      // Each chain once: entries whose directories are spelt alike share it.
+      first_of_equal_names(DIRECTORIES_AS_SPELT, first_in_folder);
+      std::memset(folder_walked, 0, sizeof folder_walked);
+      for (uint16_t i = 0; i < p.count; ++i) {
+        if (entry_path_escapes(i) || entry_name_has_control(i) || folder_walked[first_in_folder[i]]) continue;
+        make_entry_directories(i);
+        folder_walked[first_in_folder[i]] = 1;
+      }
     }
     for (uint16_t i = 0; i < p.count && !failed; ++i) {
-      if (named_before(i)) {
+      if (first_named[i] != i) {
         ++repeated;
         continue;
       }
@@ -84,7 +95,7 @@ void extract_all() {
       if (result == EXTRACT_REFUSED) ++refused;
       if (result == EXTRACT_LINKED) ++linked;
       if (result == EXTRACT_FAILED) failed = true;
-      if (full_path) dos_chdir(base);
+      if (full_path) back_to(base);
     }
   }
 

@@ -54,14 +54,18 @@ void console_put(Machine& m, uint8_t c) {
   vga.cursor_row = uint8_t(y - 1);
 }
 
-// A run of text as console_put puts each byte, the cursor kept in locals and stored once:
-// the copy loops rewrite a progress line for every block they copy.
+// A run of text as console_put puts each byte, the cursor and the window kept in locals
+// and stored once: the copy loops rewrite a progress line for every block they copy.
+// Printable bytes go into a row's cells as one run up to the window's right edge.
 void console_write(Machine& m, const char* text, size_t n) {
   const Machine::Console& con = m.console;
+  const int left = con.left, right = con.right, bottom = con.bottom;
+  const uint8_t attribute = con.attribute;
   Vga& vga = m.vga();
   uint8_t* const memory = m.text_memory();
   int x = vga.cursor_col + 1, y = vga.cursor_row + 1;
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  while (i < n) {
     const uint8_t c = uint8_t(text[i]);
     if (c == '\a' || c == '\b' || c == '\n' || c == '\r') {
       vga.cursor_col = uint8_t(x - 1);
@@ -69,16 +73,25 @@ void console_write(Machine& m, const char* text, size_t n) {
       console_put(m, c);
       x = vga.cursor_col + 1;
       y = vga.cursor_row + 1;
+      ++i;
       continue;
     }
     uint8_t* cell = memory + ((y - 1) * 80 + (x - 1)) * 2;
-    cell[0] = c;
-    cell[1] = con.attribute;
-    if (++x > con.right) {
-      x = con.left;
-      if (++y > con.bottom) {
-        scroll_up(m, con.left - 1, con.top - 1, con.right - 1, con.bottom - 1, con.attribute);
-        y = con.bottom;
+    const size_t room = x <= right ? size_t(right - x + 1) : 1;
+    size_t run = 0;
+    for (; run < room && i + run < n; ++run) {
+      const uint8_t b = uint8_t(text[i + run]);
+      if (b == '\a' || b == '\b' || b == '\n' || b == '\r') break;
+      cell[2 * run] = b;
+      cell[2 * run + 1] = attribute;
+    }
+    i += run;
+    x += int(run);
+    if (x > right) {
+      x = left;
+      if (++y > bottom) {
+        scroll_up(m, left - 1, con.top - 1, right - 1, bottom - 1, attribute);
+        y = bottom;
       }
     }
   }

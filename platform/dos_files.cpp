@@ -4,38 +4,49 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#if __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
 
-std::string dos_to_host_path(const std::string& dos_path, const std::string& cwd) {
-  std::string p = dos_path;
-  std::replace(p.begin(), p.end(), '\\', '/');
-  bool absolute = false;
-  if (p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
-    p.erase(0, 2);
-  }
-  if (!p.empty() && p[0] == '/') absolute = true;
-  std::string joined = absolute ? p : (cwd == "/" ? "/" + p : cwd + "/" + p);
-  // Normalise: drop empty and "." components, resolve "..".
-  std::vector<std::string> parts;
-  size_t i = 0;
-  while (i <= joined.size()) {
-    size_t j = joined.find('/', i);
-    if (j == std::string::npos) j = joined.size();
-    std::string part = joined.substr(i, j - i);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+namespace {
+
+// The components of `path` from `from` on ('/' and '\\' separate) put onto `out`: empty
+// and "." ones dropped, ".." taking the last one off.
+void add_components(std::string& out, const std::string& path, size_t from) {
+  while (from <= path.size()) {
+    size_t to = path.find_first_of("/\\", from);
+    if (to == std::string::npos) to = path.size();
+    const size_t length = to - from;
+    if (length == 2 && path[from] == '.' && path[from + 1] == '.') {
+      const size_t slash = out.rfind('/');
+      out.resize(slash == std::string::npos ? 0 : slash);
+    } else if (length > 0 && !(length == 1 && path[from] == '.')) {
+      out += '/';
+      out.append(path, from, length);
     }
-    i = j + 1;
+    from = to + 1;
   }
+}
+
+}  // namespace
+
+std::string dos_to_host_path(const std::string& dos_path, const std::string& cwd) {
+  size_t from = 0;
+  const char c = dos_path.empty() ? '\0' : dos_path[0];
+  if (dos_path.size() >= 2 && dos_path[1] == ':' && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) from = 2;
+  const bool absolute = from < dos_path.size() && (dos_path[from] == '/' || dos_path[from] == '\\');
   std::string out;
-  for (auto& part : parts) out += "/" + part;
+  out.reserve(cwd.size() + dos_path.size() + 1);
+  if (!absolute) add_components(out, cwd, 0);
+  add_components(out, dos_path, from);
   return out.empty() ? "/" : out;
 }
 
@@ -57,10 +68,10 @@ DosFiles::File* DosFiles::find(int16_t handle) {
   return it == files_.end() ? nullptr : &it->second;
 }
 
-int16_t DosFiles::add(int fd, uint8_t mode) {
+int16_t DosFiles::add(int fd, uint8_t mode, const struct stat* known) {
   for (int16_t h = FIRST_HANDLE; h <= LAST_HANDLE; ++h) {
     if (!files_.count(h)) {
-      files_.try_emplace(h, fd, mode, &faults.disk_free_bytes);
+      files_.try_emplace(h, fd, mode, &faults.disk_free_bytes, known);
       return h;
     }
   }
@@ -108,31 +119,83 @@ bool DosFiles::same_file(const char* path, int16_t handle) const {
   return r.found && it->second.host.same_file_as(r.st);
 }
 
-int DosFiles::open_parent_no_links(const std::string& host, std::string& last) {
+namespace {
+
+// `rest` (relative, without empty or "." components) opened below `dir` with no symbolic
+// link followed on the way, the last component included, in one call; -1 with errno
+// ENOSYS where the host has no such call.
+int openat_no_links(int dir, const std::string& rest, int flags, mode_t mode) {
+#if defined(SYS_openat2) && defined(RESOLVE_NO_SYMLINKS)
+  open_how how{};
+  how.flags = uint64_t(flags);
+  how.mode = (flags & O_CREAT) ? mode : 0;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  long fd;
+  do {
+    fd = ::syscall(SYS_openat2, dir, rest.c_str(), &how, sizeof how);
+  } while (fd < 0 && errno == EINTR);
+  return int(fd);
+#else
+  (void)dir, (void)rest, (void)flags, (void)mode;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+// The same, component by component: each directory opened without following a link.
+// A component that does not open is told apart as a link (ELOOP), which O_NOFOLLOW
+// with O_DIRECTORY reports as no directory.
+int walk_no_links(int dir, const std::string& rest, int flags, mode_t mode) {
+  int at = dir;
+  size_t i = 0;
+  for (;;) {
+    const size_t j = rest.find('/', i);
+    const bool last = j == std::string::npos;
+    const std::string part = rest.substr(i, last ? std::string::npos : j - i);
+    const int next = last ? ::openat(at, part.c_str(), flags | O_NOFOLLOW, mode)
+                          : ::openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int error = errno;
+    if (next < 0) {
+      struct stat st;
+      if (::fstatat(at, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) error = ELOOP;
+    }
+    if (at != dir) ::close(at);
+    errno = error;
+    if (next < 0 || last) return next;
+    at = next;
+    i = j + 1;
+  }
+}
+
+}  // namespace
+
+int DosFiles::open_no_links(const std::string& host, int flags, mode_t mode) {
   // Below the current directory the walk starts there; anything else from the root.
   std::string base = "/", rest = host.substr(1);
   if (cwd_ == "/" || host.compare(0, cwd_.size() + 1, cwd_ + "/") == 0) {
     base = cwd_;
     rest = cwd_ == "/" ? host.substr(1) : host.substr(cwd_.size() + 1);
+  } else if (host == cwd_) {
+    base = cwd_;
+    rest.clear();
   }
-  int dir = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return fail(DOS_ERROR_PATH_NOT_FOUND);
-  size_t i = 0;
-  for (size_t j; (j = rest.find('/', i)) != std::string::npos; i = j + 1) {
-    const std::string part = rest.substr(i, j - i);
-    if (part.empty()) continue;
-    const int next = ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0) {
-      struct stat st;
-      const bool link = ::fstatat(dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-      ::close(dir);
-      return fail(link ? DOS_ERROR_LINK : DOS_ERROR_PATH_NOT_FOUND);
-    }
+  if (rest.empty()) {
+    if (flags & O_DIRECTORY) return dir;
     ::close(dir);
-    dir = next;
+    return fail(DOS_ERROR_ACCESS_DENIED);
   }
-  last = rest.substr(i);
-  return dir;
+  errno = ENOSYS;
+  int fd = faults.walk_each_directory ? -1 : openat_no_links(dir, rest, flags, mode);
+  // Where the host (or a sandbox's filter) refuses the call itself.
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == EINVAL || errno == E2BIG))
+    fd = walk_no_links(dir, rest, flags, mode);
+  const int error = errno;
+  ::close(dir);
+  if (fd >= 0) return fd;
+  if (error == ELOOP) return fail(DOS_ERROR_LINK);
+  return fail(error == ENOENT || error == ENOTDIR ? DOS_ERROR_PATH_NOT_FOUND : DOS_ERROR_ACCESS_DENIED);
 }
 
 int16_t DosFiles::create(const char* path, int how) {
@@ -146,13 +209,8 @@ int16_t DosFiles::create(const char* path, int how) {
   // Nothing is cut before the file is known not to be open on a handle of the machine.
   int fd = -1;
   if (how == CREATE_NO_LINKS) {
-    std::string last;
-    const int dir = open_parent_no_links(host, last);
-    if (dir < 0) return -1;
-    fd = ::openat(dir, last.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    const int error = errno;
-    ::close(dir);
-    if (fd < 0) return fail(error == ELOOP ? DOS_ERROR_LINK : DOS_ERROR_ACCESS_DENIED);
+    fd = open_no_links(host, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
   } else {
     const int exclusive = how == CREATE_NEW ? O_EXCL : 0;
     fd = ::open(host.c_str(), O_WRONLY | O_CREAT | exclusive | O_CLOEXEC, 0666);
@@ -169,7 +227,7 @@ int16_t DosFiles::create(const char* path, int how) {
     return fail(DOS_ERROR_ACCESS_DENIED);
   }
   listings_.note_made(host);
-  const int16_t handle = add(fd, DOS_WRITE);
+  const int16_t handle = add(fd, DOS_WRITE, &st);
   return handle < 0 ? fail(0x04) : handle;
 }
 
@@ -337,11 +395,13 @@ std::string DosFiles::current_directory_dos() const {
 int DosFiles::change_directory(const char* path, bool no_links) {
   const HostListings::Resolved r = resolve(path);
   if (!r.found || !S_ISDIR(r.st.st_mode)) return fail(DOS_ERROR_PATH_NOT_FOUND);
-  if (no_links) {
-    // Every component below the current directory opened without following a link,
-    // the last one as well.
-    std::string last;
-    const int dir = open_parent_no_links(r.host + "/", last);
+  // Every component below the current directory opened without following a link, the
+  // last one as well; a single one the look-up has already seen as no link.
+  const bool one_below = r.host.size() > cwd_.size() + 1 && r.host.compare(0, cwd_.size(), cwd_) == 0 &&
+                         (cwd_ == "/" || r.host[cwd_.size()] == '/') &&
+                         r.host.find('/', cwd_ == "/" ? 1 : cwd_.size() + 1) == std::string::npos;
+  if (no_links && !(one_below && !r.link)) {
+    const int dir = open_no_links(r.host, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir < 0) return -1;
     ::close(dir);
   }
@@ -352,7 +412,7 @@ int DosFiles::change_directory(const char* path, bool no_links) {
 int DosFiles::make_directory(const char* path) {
   const std::string host = host_path(path);
   if (::mkdir(host.c_str(), 0777) != 0) return -1;
-  listings_.note_made(host);
+  listings_.note_made(host, true);
   return 0;
 }
 

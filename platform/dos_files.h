@@ -26,6 +26,9 @@ struct DosFaults {
   // When >= 0: the free space reported, and the room the host has for what is written
   // out; past it the host refuses, as on a full disk, below the write-behind.
   int64_t disk_free_bytes = -1;
+  // As a host without a call that opens a whole path without following links: each
+  // directory on the way is opened in turn.
+  bool walk_each_directory = false;
 };
 
 class DosFiles {
@@ -87,7 +90,8 @@ class DosFiles {
  private:
   // An open handle: its host file behind the cache, and what DOS keeps of it.
   struct File {
-    File(int fd, uint8_t mode, int64_t* free_bytes) : host(fd, free_bytes), mode(mode) {}
+    File(int fd, uint8_t mode, int64_t* free_bytes, const struct stat* known)
+        : host(fd, free_bytes, known), mode(mode) {}
     HostFile host;
     uint8_t mode;
     // Positioned at 2 GB or more (a 32-bit offset that a program meant as negative):
@@ -107,12 +111,13 @@ class DosFiles {
   // failure the host reports later (a full disk) fails that write, the next ones, the
   // seek, the commit and the close; an opened file reports it once.
   bool flush(File& f);
-  int16_t add(int fd, uint8_t mode);
+  int16_t add(int fd, uint8_t mode, const struct stat* known = nullptr);
   std::map<int16_t, File> files_;
-  // The directory `host` lies in, opened without following a link below the current
-  // directory; `last` gets the final component. -1 with last_error_ set when a link or
-  // a missing directory stands on the way.
-  int open_parent_no_links(const std::string& host, std::string& last);
+  // The host file `host` opened with `flags` (and `mode`, when it is created) without
+  // following a symbolic link below the current directory (for a path elsewhere: on the
+  // whole way), the last component included. -1 with last_error_ set: DOS_ERROR_LINK
+  // where a link stands on the way.
+  int open_no_links(const std::string& host, int flags, mode_t mode);
   // Whether an open handle of the machine holds the file of `st`.
   bool held_open(const struct stat& st) const;
   int fail(int code) {

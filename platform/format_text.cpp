@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -64,7 +65,7 @@ void append_decimal(std::string& out, long long value) {
 // as the library does; anything else by the library.
 template <typename T>
 void append_integer(std::string& out, const Conversion& s, T value) {
-  if (!s.plain || (s.letter != 'd' && s.letter != 'i')) append(out, s.text, value);
+  if (!s.plain || s.precision >= 0 || (s.letter != 'd' && s.letter != 'i')) append(out, s.text, value);
   else if (s.shorts >= 2) append_decimal(out, static_cast<signed char>(value));
   else if (s.shorts == 1) append_decimal(out, static_cast<short>(value));
   else append_decimal(out, value);
@@ -119,12 +120,96 @@ const char* parse(const char* p, va_list& args, Conversion& s) {
   return p + 1;
 }
 
-}  // namespace
+// One conversion's text at `percent`, read as `s`, with its argument taken from `rest`;
+// `end` is where the conversion's text ends.
+void convert(std::string& out, const Conversion& s, va_list& rest, const char* percent, const char* end) {
+  switch (s.letter) {
+    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
+      if (s.wide || s.longs >= 2) append_integer(out, s, va_arg(rest, long long));
+      else if (s.longs == 1) append_integer(out, s, va_arg(rest, long));
+      else append_integer(out, s, va_arg(rest, int));  // short arguments arrive as int
+      break;
+    case 'c':
+      append(out, s.text, va_arg(rest, int));
+      break;
+    case 's':
+      append(out, s.text, va_arg(rest, const char*));
+      break;
+    case 'p':
+      append(out, s.text, va_arg(rest, void*));
+      break;
+    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': {
+      if (s.wide) {
+        append(out, s.text, va_arg(rest, long double));
+        break;
+      }
+      const double value = va_arg(rest, double);
+      // A whole number without decimals prints as the integer it is.
+      if ((s.letter == 'f' || s.letter == 'F') && s.precision == 0 && !s.alternate && whole_number(value)) {
+        if (s.plain) append_decimal(out, static_cast<long long>(value));
+        else append(out, s.text.substr(0, s.text.rfind('.')) + "lld", static_cast<long long>(value));
+      } else {
+        append(out, s.text, value);
+      }
+      break;
+    }
+    case 'n':
+      (void)va_arg(rest, int*);  // nothing is written through a pointer
+      break;
+    default:  // not a conversion: kept as it stands
+      out.append(percent, size_t(end - percent));
+      break;
+  }
+}
 
-int format_text(std::string& out, const char* format, va_list args) {
-  out.clear();
-  va_list rest;
-  va_copy(rest, args);
+// A format read into its pieces once: the text before each conversion, the conversion
+// (none after the last text). Only a format whose widths and precisions are all written
+// in it (no '*') can be kept so.
+struct Piece {
+  std::string text;
+  bool converts = false;
+  Conversion conversion;
+  std::string written;  // the conversion's text as the format has it
+};
+
+struct ReadFormat {
+  std::string format;
+  std::vector<Piece> pieces;
+};
+
+void read_format(const char* format, va_list& args, std::vector<Piece>& pieces) {
+  pieces.clear();
+  pieces.emplace_back();
+  const char* p = format;
+  while (*p) {
+    const char* percent = std::strchr(p, '%');
+    if (!percent) {
+      pieces.back().text.append(p);
+      break;
+    }
+    pieces.back().text.append(p, size_t(percent - p));
+    if (percent[1] == '%') {
+      pieces.back().text += '%';
+      p = percent + 2;
+      continue;
+    }
+    Conversion s;
+    const char* next = parse(percent + 1, args, s);
+    if (!next) {  // a '%' that ends the format stays as it is
+      pieces.back().text.append(percent);
+      break;
+    }
+    pieces.back().converts = true;
+    pieces.back().conversion = s;
+    pieces.back().written.assign(percent, size_t(next - percent));
+    pieces.emplace_back();
+    p = next;
+  }
+}
+
+// A format with a width or precision from the arguments, read as it is converted: each
+// '*' takes its argument just before the conversion's own.
+void format_as_read(std::string& out, const char* format, va_list& rest) {
   const char* p = format;
   while (*p) {
     const char* percent = std::strchr(p, '%');
@@ -144,44 +229,31 @@ int format_text(std::string& out, const char* format, va_list args) {
       out.append(percent);
       break;
     }
+    convert(out, s, rest, percent, next);
     p = next;
-    switch (s.letter) {
-      case 'd': case 'i': case 'u': case 'x': case 'X': case 'o':
-        if (s.precision >= 0) s.plain = false;
-        if (s.wide || s.longs >= 2) append_integer(out, s, va_arg(rest, long long));
-        else if (s.longs == 1) append_integer(out, s, va_arg(rest, long));
-        else append_integer(out, s, va_arg(rest, int));  // short arguments arrive as int
-        break;
-      case 'c':
-        append(out, s.text, va_arg(rest, int));
-        break;
-      case 's':
-        append(out, s.text, va_arg(rest, const char*));
-        break;
-      case 'p':
-        append(out, s.text, va_arg(rest, void*));
-        break;
-      case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': {
-        if (s.wide) {
-          append(out, s.text, va_arg(rest, long double));
-          break;
-        }
-        const double value = va_arg(rest, double);
-        // A whole number without decimals prints as the integer it is.
-        if ((s.letter == 'f' || s.letter == 'F') && s.precision == 0 && !s.alternate && whole_number(value)) {
-          if (s.plain) append_decimal(out, static_cast<long long>(value));
-          else append(out, s.text.substr(0, s.text.rfind('.')) + "lld", static_cast<long long>(value));
-        } else {
-          append(out, s.text, value);
-        }
-        break;
-      }
-      case 'n':
-        (void)va_arg(rest, int*);  // nothing is written through a pointer
-        break;
-      default:  // not a conversion: kept as it stands
-        out.append(percent, size_t(p - percent));
-        break;
+  }
+}
+
+}  // namespace
+
+// The pieces of the last format without '*' are kept: the copy loops print the same
+// progress line for every block they copy.
+int format_text(std::string& out, const char* format, va_list args) {
+  out.clear();
+  va_list rest;
+  va_copy(rest, args);
+  static thread_local ReadFormat kept;
+  if (std::strchr(format, '*')) {
+    format_as_read(out, format, rest);
+  } else {
+    if (kept.format != format) {
+      read_format(format, rest, kept.pieces);
+      kept.format = format;
+    }
+    for (const Piece& piece : kept.pieces) {
+      out += piece.text;
+      if (!piece.converts) continue;
+      convert(out, piece.conversion, rest, piece.written.data(), piece.written.data() + piece.written.size());
     }
   }
   va_end(rest);

@@ -25,11 +25,11 @@ constexpr size_t MOST_SPARES = 16;
 // Takes the buffers of a closed file where one is kept, without allocating again: the
 // write-behind one emptied, the read-ahead one holding nothing (only what the host gives
 // is ever read from it).
-HostFile::HostFile(int fd, int64_t* free_bytes) : fd_(fd), free_bytes_(free_bytes) {
+HostFile::HostFile(int fd, int64_t* free_bytes, const struct stat* known) : fd_(fd), free_bytes_(free_bytes) {
   struct stat st;
-  if (::fstat(fd_, &st) == 0) {
-    device_ = st.st_dev;
-    inode_ = st.st_ino;
+  if (known || ::fstat(fd_, &st) == 0) {
+    device_ = known ? known->st_dev : st.st_dev;
+    inode_ = known ? known->st_ino : st.st_ino;
   }
   std::lock_guard<std::mutex> hold(spare_lock);
   if (spares.empty()) return;

@@ -29,7 +29,8 @@ class HostFile {
   // Takes the host file `fd`, standing at its start. `free_bytes`, where given and not
   // negative, is the room the host has for what is written out: the writes use it up,
   // and past it the host refuses as on a full disk (a test's fault, below the cache).
-  explicit HostFile(int fd, int64_t* free_bytes = nullptr);
+  // `known`, where given, is the file's status as the caller has just had it from `fd`.
+  explicit HostFile(int fd, int64_t* free_bytes = nullptr, const struct stat* known = nullptr);
   ~HostFile();
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;

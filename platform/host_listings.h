@@ -1,12 +1,15 @@
 // Host paths spelt as the disk has them: a name matches an entry without regard to case,
-// as on a DOS disk, through listings of the host's directories kept in a small cache.
+// as on a DOS disk, through listings of the host's directories kept in a cache.
 // Each listing is checked against its directory's times before use, so what another
 // program does there is seen; what the machine makes, renames or removes updates it.
+// The cache keeps the listings last used (an extraction's tree of hundreds of folders
+// fits), dropping the one unused longest when it is full.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,7 +25,10 @@ class HostListings {
     timespec modified, changed;
     std::vector<std::string> names;  // sorted
     std::string canonical;           // the directory with links resolved, once asked for
+    uint64_t used = 0;               // when it was last asked for
   };
+  static constexpr size_t MOST_LISTINGS = 1024;
+  static constexpr size_t MOST_NAMES = 256 * 1024;  // over all listings kept
 
   // The listing of `dir` as it is now, or nullptr where it is no directory (valid until
   // the next call).
@@ -48,9 +54,16 @@ class HostListings {
   bool canonical_directory(const std::string& dir, Listing* known, std::string& canonical);
   // The directory of `host` changes (a name removed or renamed): its listing goes.
   void forget(const std::string& host);
-  // The machine has just made `host`: the name joins its directory's listing.
-  void note_made(const std::string& host);
+  // The machine has just made `host`: the name joins its directory's listing. A
+  // directory it made gets a listing of its own, empty, without being read.
+  void note_made(const std::string& host, bool directory = false);
+  size_t kept() const { return listings_.size(); }  // listings held now
 
  private:
+  // Keeps `made` as the listing of `where`, making room by dropping those unused longest.
+  Listing* keep(const std::string& where, Listing&& made);
+  void drop(std::map<std::string, Listing>::iterator it);
   std::map<std::string, Listing> listings_;
+  size_t names_kept_ = 0;
+  uint64_t uses_ = 0;
 };

@@ -227,19 +227,20 @@ TEST(Extract, NeverThroughALinkBelowTheTargetFolder) {
 }
 
 // Names that cannot be made files in the tree ("." itself, "sub/.", a file named like
-// another entry's folder) cost only their own entries: the extraction goes on and
-// counts them.
+// another entry's folder, control characters) cost only their own entries: the
+// extraction goes on and counts them. The folders of a refused name are still made
+// for the entries after it that share them.
 TEST(ExtractAll, TreeModeGoesOnPastNamesItCannotCreate) {
   Workspace w;
   fs::create_directories("out");
   w.load(pack_bytes({{"a.txt", "a"}, {".", "dot"}, {"maps", "file"}, {"sub/.", "x"}, {"maps/e1m1.bsp", "bsp"},
-                     {"z.txt", "z"}}));
+                     {"deep/er/\x1b[2J", "escape"}, {"deep/er/one.txt", "1"}, {"deep/er/two.txt", "2"}, {"z.txt", "z"}}));
   w.keys(R"(y "out" Enter y Space)");
   ASSERT_EQ(w.run(extract_all), -1);
   EXPECT_NE(w.dialog().find("Phew! Finished extracting."), std::string::npos) << w.dialog();
-  EXPECT_NE(w.dialog().find("3 entries not written: no file may be created under their names."), std::string::npos)
+  EXPECT_NE(w.dialog().find("4 entries not written: no file may be created under their names."), std::string::npos)
       << w.dialog();
-  EXPECT_EQ(tree("out"), (std::set<std::string>{"a.txt", "maps/e1m1.bsp", "z.txt"}));
+  EXPECT_EQ(tree("out"), (std::set<std::string>{"a.txt", "maps/e1m1.bsp", "deep/er/one.txt", "deep/er/two.txt", "z.txt"}));
   EXPECT_EQ(read_file("out/z.txt"), "z");
 }
 

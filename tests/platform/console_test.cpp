@@ -74,6 +74,15 @@ TEST(Console, CarriageReturnLineFeedWrapAndScroll) {
   EXPECT_EQ(row_text(m, 4, 14, 20), "       ");
   EXPECT_EQ(char_at(m, 21, 4), ' ');
   EXPECT_EQ(wherex(), 4);
+  // A run longer than the window's rows wraps at each right edge and scrolls at the
+  // bottom, a carriage return inside it going back to the first column.
+  clrscr();
+  cputs("abcdefghijklmnopqrstuvwxyz0123456\r#");
+  EXPECT_EQ(row_text(m, 3, 11, 20), "klmnopqrst");
+  EXPECT_EQ(row_text(m, 4, 11, 20), "uvwxyz0123");
+  EXPECT_EQ(row_text(m, 5, 11, 20), "#56       ");
+  EXPECT_EQ(wherex(), 2);
+  EXPECT_EQ(wherey(), 3);
 }
 
 TEST(Console, FormattedNumbersAndNulBytes) {
@@ -131,6 +140,16 @@ TEST(Console, FormatterMatchesTheCLibrary) {
   EXPECT_EQ(formatted("<%s>", wide.c_str()), "<" + wide + ">");
   EXPECT_EQ(formatted("100%"), "100%");
   EXPECT_EQ(formatted("%y!"), "%y!");
+  // A format read once is kept for the calls after it; one written into the same buffer
+  // in between is read anew.
+  char buffer[40];
+  const char* formats[] = {"  %1.0f bytes of %1.0f copied", "  %1.0f bytes of %1.0f copied", "%1.0f|%5.0f", "%1.0f%% of %1.0f"};
+  for (const char* f : formats) {
+    std::strcpy(buffer, f);
+    EXPECT_EQ(formatted(buffer, 4096.0, 8192.0), library(f, 4096.0, 8192.0)) << f;
+  }
+  std::strcpy(buffer, "%d of %d%%");
+  EXPECT_EQ(formatted(buffer, 3, 4), "3 of 4%");
 }
 
 TEST(Console, StandardOutputGoesToTheHostUntilTheDisplayIsTouched) {

@@ -214,6 +214,15 @@ TEST(DosFiles, NameMatchingFollowsChangesToADirectory) {
   h = dos_open("tree\\other.dat", DOS_READ);
   EXPECT_GE(h, 0);
   dos_close(h);
+  // The same in a directory the machine made, whose listing it never read.
+  EXPECT_EQ(dos_open("tree\\sub\\late.dat", DOS_READ), -1);
+  write_file(dir.file("Tree/Sub/Late.Dat"), "y");
+  ASSERT_EQ(::stat(dir.file("Tree/Sub").c_str(), &st), 0);
+  const timespec sub_later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.file("Tree/Sub").c_str(), sub_later, 0), 0);
+  h = dos_open("tree\\sub\\late.dat", DOS_READ);
+  EXPECT_GE(h, 0);
+  dos_close(h);
 }
 
 // Function 60h: the full path with links resolved and names as found, or as given for
@@ -264,55 +273,66 @@ TEST(DosFiles, TruenameResolvesCaseLinksAndFilesStillToBeMade) {
 
 // Outside data names files that must not lead elsewhere: the no-link calls follow no
 // link below the current directory (found as spelt or by matching case), while the
-// current directory itself may be one; the plain calls still follow links.
+// current directory itself may be one; the plain calls still follow links. Both ways
+// of opening without links: in one host call, and directory by directory.
 TEST(DosFiles, NoLinkCallsRefuseLinksBelowTheCurrentDirectory) {
-  TempDir dir;
-  std::filesystem::create_directories("outside");
-  std::filesystem::create_directories("base/real");
-  write_file("outside/victim.txt", "keep");
-  ASSERT_EQ(::symlink("../outside", "base/MAPS"), 0);
-  ASSERT_EQ(::symlink("../outside/victim.txt", "base/file.txt"), 0);
-  ASSERT_EQ(::symlink("../outside/new.txt", "base/dangling.txt"), 0);
-  ASSERT_EQ(::symlink("base", "chosen"), 0);
-  Machine m;
-  MachineScope s(m);
-  ASSERT_EQ(dos_chdir("chosen"), 0);  // the folder the user named may be a link
-  struct Case {
-    const char* path;
-    int error;  // 0: created
-  };
-  const Case cases[] = {
-      {"file.txt", DOS_ERROR_LINK},          {"FILE.TXT", DOS_ERROR_LINK},
-      {"dangling.txt", DOS_ERROR_LINK},      {"maps\\victim.txt", DOS_ERROR_LINK},
-      {"MAPS\\sub\\x.txt", DOS_ERROR_LINK},  {"real\\fine.txt", 0},
-      {"plain.txt", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    const int16_t h = dos_creat_nolink(c.path);
-    if (c.error) {
-      EXPECT_EQ(h, -1);
-      EXPECT_EQ(dos_extended_error(), c.error);
-    } else {
-      ASSERT_GE(h, 0);
-      EXPECT_EQ(dos_write(h, "new", 3), 3);
-      dos_close(h);
+  for (const bool walk : {false, true}) {
+    SCOPED_TRACE(walk ? "directory by directory" : "in one call");
+    TempDir dir;
+    std::filesystem::create_directories("outside");
+    std::filesystem::create_directories("base/real/deep");
+    write_file("outside/victim.txt", "keep");
+    ASSERT_EQ(::symlink("../outside", "base/MAPS"), 0);
+    ASSERT_EQ(::symlink("../outside/victim.txt", "base/file.txt"), 0);
+    ASSERT_EQ(::symlink("../outside/new.txt", "base/dangling.txt"), 0);
+    ASSERT_EQ(::symlink("../../outside", "base/real/up"), 0);
+    ASSERT_EQ(::symlink("base", "chosen"), 0);
+    Machine m;
+    MachineScope s(m);
+    m.files().faults.walk_each_directory = walk;
+    ASSERT_EQ(dos_chdir("chosen"), 0);  // the folder the user named may be a link
+    struct Case {
+      const char* path;
+      int error;  // 0: created
+    };
+    const Case cases[] = {
+        {"file.txt", DOS_ERROR_LINK},          {"FILE.TXT", DOS_ERROR_LINK},
+        {"dangling.txt", DOS_ERROR_LINK},      {"maps\\victim.txt", DOS_ERROR_LINK},
+        {"MAPS\\sub\\x.txt", DOS_ERROR_LINK},  {"real\\up\\new.txt", DOS_ERROR_LINK},
+        {"real\\fine.txt", 0},                {"real\\deep\\deeper.txt", 0},
+        {"plain.txt", 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.path);
+      const int16_t h = dos_creat_nolink(c.path);
+      if (c.error) {
+        EXPECT_EQ(h, -1);
+        EXPECT_EQ(dos_extended_error(), c.error);
+      } else {
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(dos_write(h, "new", 3), 3);
+        dos_close(h);
+      }
     }
+    EXPECT_EQ(read_file("outside/victim.txt"), "keep");
+    EXPECT_FALSE(std::filesystem::exists("outside/new.txt"));
+    EXPECT_EQ(read_file("base/real/fine.txt"), "new");
+    EXPECT_EQ(read_file("base/real/deep/deeper.txt"), "new");
+    EXPECT_EQ(dos_chdir_nolink("maps"), -1);
+    EXPECT_EQ(dos_extended_error(), DOS_ERROR_LINK);
+    EXPECT_EQ(dos_chdir_nolink("real\\up"), -1);
+    EXPECT_EQ(dos_extended_error(), DOS_ERROR_LINK);
+    ASSERT_EQ(dos_chdir_nolink("REAL"), 0);
+    ASSERT_EQ(dos_chdir_nolink("deep"), 0);
+    ASSERT_EQ(dos_chdir("..\\..\\maps"), 0);  // the plain call follows the link
+    char here[256];
+    getcurdir(0, here);
+    EXPECT_NE(std::string(here).find("MAPS"), std::string::npos);
+    // A link is not removed as if it were the file.
+    EXPECT_EQ(dos_unlink("..\\file.txt"), -1);
+    EXPECT_EQ(dos_extended_error(), DOS_ERROR_LINK);
+    EXPECT_TRUE(std::filesystem::is_symlink("base/file.txt"));
   }
-  EXPECT_EQ(read_file("outside/victim.txt"), "keep");
-  EXPECT_FALSE(std::filesystem::exists("outside/new.txt"));
-  EXPECT_EQ(read_file("base/real/fine.txt"), "new");
-  EXPECT_EQ(dos_chdir_nolink("maps"), -1);
-  EXPECT_EQ(dos_extended_error(), DOS_ERROR_LINK);
-  ASSERT_EQ(dos_chdir_nolink("REAL"), 0);
-  ASSERT_EQ(dos_chdir("..\\maps"), 0);  // the plain call follows the link
-  char here[256];
-  getcurdir(0, here);
-  EXPECT_NE(std::string(here).find("MAPS"), std::string::npos);
-  // A link is not removed as if it were the file.
-  EXPECT_EQ(dos_unlink("..\\file.txt"), -1);
-  EXPECT_EQ(dos_extended_error(), DOS_ERROR_LINK);
-  EXPECT_TRUE(std::filesystem::is_symlink("base/file.txt"));
 }
 
 // The open file by any name: a create never cuts it, and dos_same_file knows it by its

@@ -75,6 +75,14 @@ TEST(HostListings, AListingFollowsItsDirectory) {
   const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
   ASSERT_EQ(::utimensat(AT_FDCWD, tree.c_str(), later, 0), 0);
   EXPECT_EQ(listings.resolve(tree + "/other.dat").host, tree + "/Other.Dat");
+  // A name spelt as asked for, which the kept listing lacked: the directory's status
+  // shows the change, so it is found (and its folder's listing read again).
+  EXPECT_FALSE(listings.resolve(tree + "/exact.dat").found);
+  write_file("Tree/exact.dat", "y");
+  const timespec later_still[2] = {st.st_atim, {st.st_mtim.tv_sec + 2, st.st_mtim.tv_nsec}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, tree.c_str(), later_still, 0), 0);
+  EXPECT_TRUE(listings.resolve(tree + "/exact.dat").found);
+  EXPECT_TRUE(listings.resolve(tree + "/EXACT.DAT").found);
 
   // A name the machine makes joins the listing without the directory being read again
   // (shown with a name that is not there); forgotten, the listing is read anew.
@@ -84,6 +92,34 @@ TEST(HostListings, AListingFollowsItsDirectory) {
   EXPECT_EQ(listings.resolve(tree + "/GHOST.DAT").host, tree + "/GHOST.DAT");
 
   EXPECT_EQ(listings.listing(dir.file("Tree/Other.Dat")), nullptr);  // no directory
+}
+
+// The listings of the directories in use are kept, many more than one folder's worth
+// (an extraction visits hundreds in turn); a full cache drops the listing unused
+// longest. Shown with names the machine noted as made but that are not there: such a
+// name is known only while its listing is kept.
+TEST(HostListings, KeepsTheListingsOfTheDirectoriesInUse) {
+  TempDir dir;
+  const int count = int(HostListings::MOST_LISTINGS) + 100;
+  for (int i = 0; i < count; ++i) std::filesystem::create_directories("d" + std::to_string(i));
+  auto folder = [&](int i) { return dir.file("d" + std::to_string(i)); };
+  HostListings listings;
+  for (int i : {0, 1}) {
+    ASSERT_NE(listings.listing(folder(i)), nullptr);
+    listings.note_made(folder(i) + "/Ghost.Dat");
+  }
+  for (int i = 2; i < 200; ++i) ASSERT_NE(listings.listing(folder(i)), nullptr);
+  EXPECT_EQ(listings.resolve(folder(1) + "/GHOST.DAT").host, folder(1) + "/Ghost.Dat");
+  EXPECT_EQ(listings.resolve(folder(0) + "/GHOST.DAT").host, folder(0) + "/Ghost.Dat");
+  // Past the cache's size: the first folder, in use all along, stays; the second, left
+  // unused since, goes.
+  for (int i = 2; i < count; ++i) {
+    ASSERT_NE(listings.listing(folder(i)), nullptr);
+    if (i % 100 == 0) listings.resolve(folder(0) + "/GHOST.DAT");
+  }
+  EXPECT_EQ(listings.resolve(folder(0) + "/GHOST.DAT").host, folder(0) + "/Ghost.Dat");
+  EXPECT_EQ(listings.resolve(folder(1) + "/GHOST.DAT").host, folder(1) + "/GHOST.DAT");
+  EXPECT_LE(listings.kept(), HostListings::MOST_LISTINGS);
 }
 
 // A directory's full path with links resolved is kept with its listing, and follows a

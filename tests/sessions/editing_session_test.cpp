@@ -10,6 +10,9 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 
 #include "tests/editing/editing_fixture.h"
 #include "tests/platform/run_binary.h"
@@ -282,6 +285,73 @@ TEST_F(EditingSession, FullPathExtractionOfARealPack) {
   for (const auto& e : fs::recursive_directory_iterator("tree")) files += e.is_regular_file();
   EXPECT_EQ(files, pak->entries.size());
   for (const auto& e : pak->entries) EXPECT_EQ(read_file("tree/" + e.name), e.data) << e.name;
+}
+
+// The host calls that look paths up (status, directory reads, link reads), counted by
+// strace over a run of the real binary, per syscall name.
+std::map<std::string, long> traced_calls(const std::vector<std::string>& command) {
+  std::vector<std::string> args = {"-f", "-c", "-o", "trace.txt", ZEB_BINARY};
+  args.insert(args.end(), command.begin(), command.end());
+  // A sanitizer build's leak check cannot run in a process that is already traced.
+  const RunResult r = run_binary("/usr/bin/strace", args, "", {"ASAN_OPTIONS=detect_leaks=0"});
+  std::map<std::string, long> calls;
+  if (r.status != 0) return calls;
+  std::istringstream lines(read_file("trace.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    // % time, seconds, usecs/call, calls, [errors], syscall
+    if (w.size() >= 5 && std::isdigit(static_cast<unsigned char>(w[3][0])) && w.back() != "total")
+      calls[w.back()] = std::stol(w[3]);
+  }
+  return calls;
+}
+
+long calls_named(const std::map<std::string, long>& calls, const std::set<std::string>& names) {
+  long n = 0;
+  for (const auto& [name, count] : calls)
+    if (names.count(name)) n += count;
+  return n;
+}
+
+// Extract-all of many small entries spread over more folders than a small cache of
+// listings holds, visited in turn: the path work per entry stays a few calls, beside a
+// run of the same program that starts and ends without extracting. (The whole tree's
+// folders are read once at most, and a folder the machine made is never read.)
+TEST_F(EditingSession, ExtractAllLooksEachPathUpInAFewCalls) {
+  std::vector<FixtureEntry> entries;
+  constexpr int FOLDERS = 130, ENTRIES = 390;
+  for (int i = 0; i < ENTRIES; ++i) {
+    const int f = i % FOLDERS;
+    entries.push_back({"top" + std::to_string(f / 10) + "/sub" + std::to_string(f) + "/file" + std::to_string(i) + ".dat",
+                       pattern(100 + i, i)});
+  }
+  write_file("pack.pak", pack_bytes(entries));
+  if (run_binary("/usr/bin/strace", {"-f", "-o", "/dev/null", "/bin/true"}).status != 0)
+    GTEST_SKIP() << "strace cannot trace here (not installed, or tracing is not allowed)";
+  fs::create_directories("out");
+  write_file("keys.txt", "Space Esc");
+  const auto idle = traced_calls({"--display=headless", "--keys=keys.txt", "pack.pak"});
+  write_file("keys.txt", R"(Space F2 y "out" Enter y Space Esc)");
+  const auto extracting = traced_calls({"--display=headless", "--keys=keys.txt", "pack.pak"});
+  ASSERT_FALSE(idle.empty());
+  ASSERT_FALSE(extracting.empty());
+  for (const auto& e : entries) ASSERT_EQ(read_file("out/" + e.name), e.data) << e.name;
+  struct Kind {
+    const char* what;
+    std::set<std::string> names;
+    double most_per_entry;
+  };
+  const Kind kinds[] = {
+      {"status", {"stat", "lstat", "fstat", "newfstatat", "fstatat64", "statx", "stat64", "lstat64", "fstat64"}, 10},
+      {"directory reads", {"getdents", "getdents64"}, 0.1},
+      {"link reads", {"readlink", "readlinkat"}, 0.1},
+  };
+  for (const Kind& k : kinds) {
+    const double per_entry = double(calls_named(extracting, k.names) - calls_named(idle, k.names)) / ENTRIES;
+    EXPECT_LE(per_entry, k.most_per_entry) << k.what;
+  }
 }
 
 // A filesystem that really fills: an import into a pack on it fails and leaves the pack
