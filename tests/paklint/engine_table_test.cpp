@@ -12,6 +12,9 @@
 // registration table gfx/pop.lmp (from ../shared/realdata), since it plays a game folder
 // of its own only as the registered game; and a home folder of the test's own.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -168,6 +171,13 @@ std::vector<Case> cases() {
     all.push_back(map_case("a map without leaves", with_lump_length(map, 10, 0)));
     all.push_back(map_case("a map without visibility", with_lump_length(map, 4, 0)));
     all.push_back(map_case("a map without clip nodes", with_lump_length(map, 9, 0)));
+    // A lump one byte short of a whole number of its records; lighting is a lump of bytes.
+    for (const auto& [lump, name] : std::vector<std::pair<int, std::string>>{
+             {1, "planes"}, {3, "vertices"}, {5, "nodes"}, {6, "texinfo"}, {7, "faces"}, {9, "clip nodes"},
+             {10, "leaves"}, {11, "mark surfaces"}, {12, "edges"}, {13, "surface edges"}, {14, "models"},
+             {8, "lighting"}})
+      all.push_back(map_case("a map whose " + name + " are one byte short",
+                             with_lump_length(map, lump, le32_at(map, size_t(8 + 8 * lump)) - 1)));
   }
   const auto model_case = [](const std::string& what, const std::string& name, const std::string& bytes,
                               Engines judged_by = BOTH_ENGINES) {
@@ -294,6 +304,21 @@ std::string null_progs() {
          std::string(8 + 36 + 4 + 4 * 200, '\0');
 }
 
+// A UDP port no one holds now: quakespasm stops when its port is taken (by darkplaces,
+// say, run by another test at the same time), and it takes 26000 unless told.
+int free_udp_port() {
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  socklen_t size = sizeof a;
+  int port = 26000;
+  if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+    port = ntohs(a.sin_port);
+  if (s >= 0) ::close(s);
+  return port;
+}
+
 Run quakespasm(const std::string& root, const Case& c) {
   fs::create_directories(root + "/id1/gfx");
   fs::create_directories(root + "/lint");
@@ -315,7 +340,7 @@ Run quakespasm(const std::string& root, const Case& c) {
     commands += "map " + (c.map.empty() ? std::string("lintmodel") : c.map) + "\n";
   }
   write_file(root + "/lint/autoexec.cfg", commands + "quit\n");
-  const RunResult r = run_binary(TIMEOUT, {"20", QUAKESPASM, "-dedicated", "-basedir", root, "-game", "lint"}, "",
+  const RunResult r = run_binary(TIMEOUT, {"20", QUAKESPASM, "-dedicated", "-port", std::to_string(free_udp_port()), "-basedir", root, "-game", "lint"}, "",
                                  {"HOME=" + root + "/home"});
   return {r.status != 0, r.status, r.out + r.err, root + "/lint/pak0.pak"};
 }
