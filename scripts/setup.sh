@@ -17,6 +17,7 @@ packages=(
   imagemagick    # the picture tests compare with what ImageMagick and netpbm decode
   darkplaces-server   # a real Quake engine loads the packs that ZEB writes
   quakespasm          # a second engine, which keeps the original loader, judges PAKLINT's verdicts
+  libegl-mesa0 libgl1-mesa-dri   # its client draws with Mesa's software GL through SDL's offscreen video
   strace         # a session test counts the host calls that extract-all makes per entry
 )
 

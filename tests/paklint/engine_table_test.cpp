@@ -8,6 +8,9 @@
 // limited to that engine's family, finds no error. Names are asked in lower case, as the
 // game asks for them.
 //
+// Sounds are judged by quakespasm's client (SDL's offscreen video and dummy audio), which
+// loads a sound it is told to `play`.
+//
 // quakespasm needs a base game folder with gfx.wad (an empty WAD2 made here) and the
 // registration table gfx/pop.lmp (from ../shared/realdata), since it plays a game folder
 // of its own only as the registered game; and a home folder of the test's own.
@@ -57,6 +60,9 @@ struct Case {
   // its model limits and checks no model interval, and reads on past a model without a
   // word; for those the quake family's verdict is the original engine's alone.
   Engines judged_by = BOTH_ENGINES;
+  // A sound quakespasm's client plays (`play NAME`, for sound/NAME), which loads it; it
+  // took it when `soundlist` then lists it. The dedicated engines load no sounds.
+  std::string sound = "";
 };
 
 const std::string REAL_PACK = std::string(ZEB_REALDATA_DIR) + "/paks/lq_sample_qpakman.pak";
@@ -247,6 +253,34 @@ std::vector<Case> cases() {
     big.far = h;
     all.push_back(big);
   }
+  // Sounds, judged by quakespasm's client alone.
+  {
+    const std::string fmt = riff_chunk("fmt ", pak::pcm_format()), data = riff_chunk("data", std::string(20, '\x80'));
+    for (const auto& [what, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"a sound", pak::good_wav()},
+             {"a 16-bit sound at 22,050 Hz", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 1, 22050, 16)) + data)},
+             {"a sound without RIFF", "RIFX" + le32(4) + "WAVE" + fmt + data},
+             {"a sound that is not WAVE", "RIFF" + le32(4) + "AVI " + fmt + data},
+             {"a sound of 5 bytes", "RIFF0"},
+             {"a sound without fmt", pak::wav(data)},
+             {"a sound without data", pak::wav(fmt + riff_chunk("LIST", "xy"))},
+             {"a sound whose data runs past it", pak::wav(fmt + pak::chunk_head("data", 1000) + "0123456789")},
+             {"a sound whose data is of negative length", pak::wav(fmt + pak::chunk_head("data", 0xfffffff0u) + "01")},
+             {"an odd data chunk without its pad byte at the end", pak::wav(fmt) + "data" + le32(3) + "abc"},
+             {"a sound of a short fmt", pak::wav(riff_chunk("fmt ", "abcd") + data)},
+             {"a sound with a chunk past it before data", pak::wav(fmt + pak::chunk_head("LIST", 5000) + "zz" + data)},
+             {"a sound with a chunk past it after data", pak::wav(fmt + data + pak::chunk_head("ID3 ", 999) + "z")},
+             {"a sound that is not PCM", pak::wav(riff_chunk("fmt ", pak::pcm_format(3)) + data)},
+             {"a stereo sound", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 2)) + data)},
+             {"a 24-bit sound", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 1, 11025, 24)) + data)},
+             {"a sound at 0 Hz", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 1, 0)) + data)},
+         }) {
+      Case c{what, {pack_bytes({{"sound/a.wav", bytes}})}, {}};
+      c.sound = "a.wav";
+      c.judged_by = ENGINE_QUAKE;
+      all.push_back(c);
+    }
+  }
   if (fs::exists(POP_TABLE))
     all.push_back({"the registration table", {pack_bytes({{"gfx/pop.lmp", read_file(POP_TABLE)}, {"a.cfg", a}})},
                    {{"a.cfg", "AAAX"}}});
@@ -319,7 +353,28 @@ int free_udp_port() {
   return port;
 }
 
+// quakespasm's client, for sounds: SDL's offscreen video (Mesa's software GL, no display)
+// and its dummy audio device, a base game of the real sample pack (the palette, colour
+// map, console background and gfx.wad the client starts with) and the registration
+// table, in a window of 320 x 240.
+Run quakespasm_client(const std::string& root, const Case& c) {
+  fs::create_directories(root + "/id1/gfx");
+  fs::create_directories(root + "/lint");
+  fs::create_directories(root + "/home");
+  fs::copy_file(REAL_PACK, root + "/id1/pak0.pak");
+  fs::copy_file(POP_TABLE, root + "/id1/gfx/pop.lmp");
+  put_packs(root + "/lint", c);
+  write_file(root + "/lint/autoexec.cfg", "play " + c.sound + "\nsoundlist\nquit\n");
+  const RunResult r = run_binary(TIMEOUT,
+                                 {"20", QUAKESPASM, "-window", "-width", "320", "-height", "240", "-port",
+                                  std::to_string(free_udp_port()), "-basedir", root, "-game", "lint"},
+                                 "",
+                                 {"HOME=" + root + "/home", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+  return {r.status != 0, r.status, r.out + r.err, root + "/lint/pak0.pak"};
+}
+
 Run quakespasm(const std::string& root, const Case& c) {
+  if (!c.sound.empty()) return quakespasm_client(root, c);
   fs::create_directories(root + "/id1/gfx");
   fs::create_directories(root + "/lint");
   fs::create_directories(root + "/home");
@@ -348,6 +403,14 @@ Run quakespasm(const std::string& root, const Case& c) {
 // Whether the engine served the pack as its entries are: it did not stop, its search path
 // lists pak0.pak, and every probe's marker was printed.
 bool did_fine(const Run& run, const Case& c, Engines family, std::string& why) {
+  if (!c.sound.empty()) {
+    // soundlist lists the sounds loaded, each as " : NAME".
+    if (run.stopped || !has(run.out, " : " + c.sound + "\n")) {
+      why = "did not load the sound (status " + std::to_string(run.status) + ")";
+      return false;
+    }
+    return true;
+  }
   if (family == ENGINE_QUAKE && (!c.map.empty() || !c.model.empty())) {
     if (!has(run.out, "PR_ExecuteProgram: NULL function")) {
       why = "did not load the " + std::string(c.map.empty() ? "model" : "map") + " (status " +
@@ -432,8 +495,8 @@ TEST(PaklintEngines, QuakespasmDoesWhatTheQuakeVerdictSays) {
   judge("quakespasm", ENGINE_QUAKE, quakespasm);
 }
 
-// Every code an engine's loader decides on, and those of models, sprites and maps, has a
-// pack in the table (pictures, sounds, ZIP archives, unreadable files and packs over 2 GiB,
+// Every code an engine's loader decides on, and those of models, sprites, sounds and maps,
+// has a pack in the table (pictures, ZIP archives, unreadable files and packs over 2 GiB,
 // which this reads from memory, are not here).
 TEST(PaklintEngines, TheTableCoversEveryCodeAnEngineJudges) {
   std::vector<std::string> covered;
@@ -446,7 +509,8 @@ TEST(PaklintEngines, TheTableCoversEveryCodeAnEngineJudges) {
         "dead-space", "empty-pack", "too-many-entries", "name-empty", "name-unterminated", "name-too-long",
         "name-backslash", "name-absolute", "name-parent", "name-dots", "name-drive", "name-control", "name-uppercase",
         "name-trailing-slash", "name-is-folder", "duplicate", "duplicate-case", "entry-outside-file",
-        "entries-share-data", "entries-overlap", "pop-table", "mdl-header", "mdl-limits", "spr-header"})
+        "entries-share-data", "entries-overlap", "pop-table", "mdl-header", "mdl-limits", "spr-header", "wav-header",
+        "wav-format"})
     EXPECT_NE(std::find(covered.begin(), covered.end(), code), covered.end()) << code;
   if (real_map().empty()) GTEST_SKIP() << "../shared/realdata is absent: the maps' codes are not in the table";
   for (const char* code : {"bsp-version", "bsp-lumps"})
