@@ -1,7 +1,8 @@
 // A map: engines read its first four bytes as the version and load 29 (the game's) or
 // the larger-limit "BSP2" (also written "2PSB" by early tools); darkplaces also loads 30
 // (Half-Life's). Then a table of 15 lumps, each an offset and a length inside the map,
-// which darkplaces checks ("invalid lump") and the original engine does not.
+// which darkplaces checks ("invalid lump") and the original engine does not; both check
+// that each lump of records is a whole number of them ("funny lump size").
 #include <algorithm>
 #include <cstring>
 
@@ -18,7 +19,7 @@ const char* const LUMP_NAMES[BSP_LUMPS] = {"entities", "planes",   "textures", "
 constexpr bool REQUIRED[BSP_LUMPS] = {false, true, false, true, false, true, true, true,
                                       false, false, true, false, true, true, true};
 
-void check_lumps(LintPack& pack, size_t index) {
+void check_lumps(LintPack& pack, size_t index, const uint32_t (&records)[BSP_LUMPS]) {
   const LintEntry& entry = pack.entries[index];
   const uint64_t length = uint64_t(entry.file_len);
   if (length < sizeof(BspHeader)) {
@@ -29,7 +30,7 @@ void check_lumps(LintPack& pack, size_t index) {
   }
   BspHeader h{};
   if (!read_source(*pack.source, uint64_t(entry.file_pos), &h, sizeof h)) return;
-  std::string outside, empty;
+  std::string outside, empty, funny;
   for (int i = 0; i < BSP_LUMPS; ++i) {
     const int64_t at = h.lumps[i].offset.get(), n = h.lumps[i].length.get();
     if (at < 0 || n < 0 || uint64_t(at) + uint64_t(n) > length)
@@ -37,6 +38,9 @@ void check_lumps(LintPack& pack, size_t index) {
                  " bytes at " + std::to_string(at) + ")";
     else if (n == 0 && REQUIRED[i])
       empty += (empty.empty() ? "" : ", ") + std::string(LUMP_NAMES[i]);
+    else if (records[i] != 0 && n % records[i] != 0)
+      funny += (funny.empty() ? "" : ", ") + std::string(LUMP_NAMES[i]) + " (" + std::to_string(n) +
+               " bytes, records of " + std::to_string(records[i]) + ")";
   }
   if (!outside.empty())
     add_problem(pack, "bsp-lumps", Severity::error, int64_t(index),
@@ -45,6 +49,10 @@ void check_lumps(LintPack& pack, size_t index) {
   else if (!empty.empty())
     add_problem(pack, "bsp-lumps", Severity::error, int64_t(index),
                 "empty lumps a world needs: " + empty + ": engines index them unchecked and crash or stop");
+  else if (!funny.empty())
+    add_problem(pack, "bsp-lumps", Severity::error, int64_t(index),
+                "lumps that are no whole number of their records: " + funny +
+                    ": engines stop with \"funny lump size\"");
 }
 
 }  // namespace
@@ -59,7 +67,9 @@ void check_bsp(LintPack& pack, size_t index) {
   }
   if (!read_source(*pack.source, uint64_t(entry.file_pos), &version, sizeof version)) return;
   if (version.get() == BSP_VERSION || std::memcmp(version.b, "BSP2", 4) == 0 || std::memcmp(version.b, "2PSB", 4) == 0) {
-    check_lumps(pack, index);
+    check_lumps(pack, index, version.get() == BSP_VERSION               ? BSP_RECORDS_29
+                             : std::memcmp(version.b, "BSP2", 4) == 0 ? BSP_RECORDS_BSP2
+                                                                      : BSP_RECORDS_2PSB);
     return;
   }
   if (version.get() == 30) {

@@ -47,7 +47,9 @@ const ProblemCode PROBLEM_CODES[] = {
     {"mdl-header", Severity::error, BOTH, "a model that is not IDPO version 6, or whose counts do not fit"},
     {"mdl-limits", Severity::error, Q, "a model over the original engine's limits"},
     {"bsp-version", Severity::error, BOTH, "a map that is not BSP version 29 or BSP2"},
-    {"bsp-lumps", Severity::error, BOTH, "a map whose lumps run past the entry, or whose required lumps are empty"},
+    {"bsp-lumps", Severity::error, BOTH,
+     "a map whose lumps run past the entry, whose required lumps are empty, or whose lumps of records are no whole "
+     "number of them"},
     {"spr-header", Severity::error, BOTH, "a sprite that is not IDSP version 1"},
 };
 const size_t PROBLEM_CODE_COUNT = sizeof PROBLEM_CODES / sizeof PROBLEM_CODES[0];

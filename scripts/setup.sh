@@ -16,7 +16,9 @@ packages=(
   openbox        # the window tests run once without a window manager and once under this one
   imagemagick    # the picture tests compare with what ImageMagick and netpbm decode
   darkplaces-server   # a real Quake engine loads the packs that ZEB writes
+  darkplaces          # its client, which loads pictures and sounds, judges PAKLINT on those
   quakespasm          # a second engine, which keeps the original loader, judges PAKLINT's verdicts
+  libegl-mesa0 libgl1-mesa-dri   # its client draws with Mesa's software GL through SDL's offscreen video
   strace         # a session test counts the host calls that extract-all makes per entry
 )
 

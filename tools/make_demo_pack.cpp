@@ -4,8 +4,9 @@
 //   NAME  file    SOURCE        the bytes of SOURCE
 //   NAME  screen  SOURCE        an 80x25 text image drawn as a screen source
 //   NAME  progs   SOURCE        a small compiled-code file naming the functions listed in SOURCE
-//   NAME  map     BYTES         a synthetic map: version-29 header and 15 filled lumps, lump 2
-//                               a texture lump of two textures
+//   NAME  map     BYTES         a synthetic map: version-29 header and 15 filled lumps, each
+//                               lump of records a whole number of them, lump 2 a texture
+//                               lump of two textures
 //   NAME  wad                   a WAD2 file of status-bar pictures, a texture and a palette
 //   NAME  tone    HZ MS [RATE [BITS]]  a mono RIFF WAVE tone, 8-bit at 11,025 Hz unless
 //                                      told (BITS 8 or 16)
@@ -16,6 +17,7 @@
 //   NAME  sprite  SHAPE         an SPR sprite of one of the shapes of tools/sprite_writer.h
 // SOURCE paths are relative to the manifest's folder. The pack is written as ZEB writes
 // its own: header, entry data, then the directory as the last thing in the file.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/bsp.h"
 #include "tools/model_writer.h"
 #include "tools/screen_source.h"
 #include "tools/sprite_writer.h"
@@ -93,32 +96,68 @@ Bytes make_texture_lump(long side) {
   return out;
 }
 
-// Version 29's header, then its lumps in order: lump 2 a texture lump of two textures
-// (16 x 16, or 32 x 32 in a map of 6,000 bytes and more; none where even the small ones
-// leave the other lumps too little), the others filled.
+// The least a map's record lumps take: one record of each (two mark surfaces, so the
+// lumps after them stay on 4-byte boundaries).
+long least_records() {
+  long least = 0;
+  for (int lump = 0; lump < BSP_LUMPS; ++lump)
+    if (BSP_RECORDS_29[lump] != 0) least += BSP_RECORDS_29[lump] == 2 ? 4 : long(BSP_RECORDS_29[lump]);
+  return least;
+}
+
+// The smallest map this makes: its header, an empty texture lump and one record of each.
+long least_map() { return long(sizeof(BspHeader)) + 4 + least_records(); }
+
+// Version 29's header, then its lumps: lump 2 a texture lump of two textures (16 x 16, or
+// 32 x 32 in a map of 6,000 bytes and more; none where even the small ones leave the other
+// lumps too little), each lump of records a whole number of its records (about a
+// fourteenth of the rest each, at least one), visibility and lighting filled, and the
+// entities the bytes left over, written last so the other lumps start on 4-byte boundaries.
 Bytes make_map(const std::string& name, long size) {
-  Bytes out;
-  put_le32(out, 29);
-  const long header = 4 + 15 * 8;
+  const long header = long(sizeof(BspHeader));
   const long body = size - header;
   const Bytes small = make_texture_lump(16);
-  Bytes textures = body >= 6000 ? make_texture_lump(32) : body >= long(small.size()) + 14 * 4 ? small : Bytes{};
+  Bytes textures = body >= 6000                                 ? make_texture_lump(32)
+                   : body >= long(small.size()) + least_records() ? small
+                                                                  : Bytes{};
   if (textures.empty()) put_le32(textures, 0);
   const long rest = body - long(textures.size());
-  long offset = header;
+  long length[BSP_LUMPS] = {};
+  length[BSP_LUMP_TEXTURES] = long(textures.size());
+  long records = 0;
+  for (long share : {rest / 14, 0L}) {
+    records = 0;
+    for (int lump = 0; lump < BSP_LUMPS; ++lump) {
+      const long record = long(BSP_RECORDS_29[lump]);
+      if (record == 0) continue;
+      const long unit = record % 4 == 0 ? record : 4;
+      length[lump] = std::max(unit, share - share % unit);
+      records += length[lump];
+    }
+    if (records <= rest) break;
+  }
+  const long left = rest - records;
+  length[4] = length[8] = (left / 3) & ~3L;  // visibility, lighting
+  length[0] = left - length[4] - length[8];  // entities
+  Bytes out;
+  put_le32(out, uint32_t(BSP_VERSION));
   Bytes lumps;
   Filler fill(name);
-  for (int lump = 0; lump < 15; ++lump) {
-    long length = lump == 2 ? long(textures.size()) : (rest / 14) & ~3L;  // lumps start on 4-byte boundaries
-    if (lump == 14) length = size - offset;
-    put_le32(out, uint32_t(offset));
-    put_le32(out, uint32_t(length));
-    offset += length;
-    if (lump == 2) {
+  long offset[BSP_LUMPS] = {};
+  long at = header;
+  for (int lump = 1; lump <= BSP_LUMPS; ++lump) {
+    const int i = lump % BSP_LUMPS;  // entities last
+    offset[i] = at;
+    at += length[i];
+    if (i == BSP_LUMP_TEXTURES) {
       lumps.insert(lumps.end(), textures.begin(), textures.end());
     } else {
-      for (long i = 0; i < length; ++i) lumps.push_back(fill.next());
+      for (long n = 0; n < length[i]; ++n) lumps.push_back(fill.next());
     }
+  }
+  for (int lump = 0; lump < BSP_LUMPS; ++lump) {
+    put_le32(out, uint32_t(offset[lump]));
+    put_le32(out, uint32_t(length[lump]));
   }
   out.insert(out.end(), lumps.begin(), lumps.end());
   return out;
@@ -338,7 +377,7 @@ bool build_entry(const std::string& where, const std::string& folder, const std:
     entry.data = kind == "file" ? Bytes(text.begin(), text.end()) : make_progs(text);
     return true;
   }
-  if (kind == "map" && args == 1 && parse_count(w[2], 4 + 15 * 8 + 15 * 4, 1 << 24, a)) {
+  if (kind == "map" && args == 1 && parse_count(w[2], least_map(), 1 << 24, a)) {
     entry.data = make_map(entry.name, a);
     return true;
   }

@@ -67,6 +67,11 @@ std::string many_entries(size_t n) {
   return pack_bytes(entries);
 }
 
+// A map of pack_builder's with lump `lump`'s length set to `length` (its bytes stay).
+std::string bsp_with_length(const std::string& mark, int lump, uint32_t length) {
+  return pak::bsp_marked(mark).replace(size_t(8 + 8 * lump), 4, le32(length));
+}
+
 std::string name_of_length(size_t n) { return std::string(n - 4, 'x') + ".cfg"; }
 
 std::vector<Row> rows() {
@@ -255,6 +260,16 @@ std::vector<Row> rows() {
       {"a map without faces", one("maps/a.bsp", pak::bsp_marked(le32(29), 7)), {{"bsp-lumps", 0, E, QD}}},
       {"a map without visibility or light", one("maps/a.bsp", pak::bsp_marked("BSP2", 4)), {}},
       {"a map without clip nodes", one("maps/a.bsp", pak::bsp_marked(le32(29), 9)), {}},
+      {"a map whose planes are one byte short", one("maps/a.bsp", bsp_with_length(le32(29), 1, 19)),
+       {{"bsp-lumps", 0, E, QD}}},
+      {"a map of one and a half mark surfaces", one("maps/a.bsp", bsp_with_length(le32(29), 11, 3)),
+       {{"bsp-lumps", 0, E, QD}}},
+      {"a BSP2 map with nodes of version 29's size", one("maps/a.bsp", bsp_with_length("BSP2", 5, 24)),
+       {{"bsp-lumps", 0, E, QD}}},
+      {"a 2PSB map with leaves of BSP2's size", one("maps/a.bsp", bsp_with_length("2PSB", 10, 44)),
+       {{"bsp-lumps", 0, E, QD}}},
+      {"a map whose lighting and visibility are of odd length",
+       one("maps/a.bsp", bsp_with_length(le32(29), 8, 7).replace(4 + 8 * 4 + 4, 4, le32(5))), {}},
       {"a map of just its version", one("maps/a.bsp", le32(29) + std::string(8, '\0')), {{"bsp-lumps", 0, E, QD}}},
       {"a map of 3 bytes", one("maps/a.bsp", std::string("\x1d\0\0", 3)), {{"bsp-version", 0, E, QD}}},
       {"a sprite without IDSP", one("a.spr", pak::spr("IDSQ")), {{"spr-header", 0, E, QD}}},

@@ -8,13 +8,21 @@
 // limited to that engine's family, finds no error. Names are asked in lower case, as the
 // game asks for them.
 //
+// Sounds and pictures are judged by the engines' clients (SDL's offscreen video and dummy
+// audio): each loads a sound it is told to `play`, and darkplaces' a picture it is told to
+// `fixtrans`.
+//
 // quakespasm needs a base game folder with gfx.wad (an empty WAD2 made here) and the
 // registration table gfx/pop.lmp (from ../shared/realdata), since it plays a game folder
 // of its own only as the registered game; and a home folder of the test's own.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "paklint/paklint.h"
 #include "tests/paklint/pack_builder.h"
@@ -25,6 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const DARKPLACES = "/usr/games/darkplaces-server";
+const char* const DARKPLACES_CLIENT = "/usr/games/darkplaces";
 const char* const QUAKESPASM = "/usr/games/quakespasm";
 const char* const TIMEOUT = "/usr/bin/timeout";
 const std::string POP_TABLE = std::string(ZEB_REALDATA_DIR) + "/librequake/lq1/gfx/pop.lmp";
@@ -54,6 +63,13 @@ struct Case {
   // its model limits and checks no model interval, and reads on past a model without a
   // word; for those the quake family's verdict is the original engine's alone.
   Engines judged_by = BOTH_ENGINES;
+  // A sound the engines' clients play (`play NAME`, for sound/NAME), which loads it; they
+  // took it when `soundlist` then lists it loaded. The dedicated engines load no sounds.
+  std::string sound = "";
+  // A picture darkplaces' client loads (`fixtrans NAME`, which loads it and says whether
+  // it changed it): it took it when it says so, not "Couldn't load". quakespasm reads a
+  // picture cut short on unchecked, so pictures are darkplaces' alone.
+  std::string picture = "";
 };
 
 const std::string REAL_PACK = std::string(ZEB_REALDATA_DIR) + "/paks/lq_sample_qpakman.pak";
@@ -168,6 +184,13 @@ std::vector<Case> cases() {
     all.push_back(map_case("a map without leaves", with_lump_length(map, 10, 0)));
     all.push_back(map_case("a map without visibility", with_lump_length(map, 4, 0)));
     all.push_back(map_case("a map without clip nodes", with_lump_length(map, 9, 0)));
+    // A lump one byte short of a whole number of its records; lighting is a lump of bytes.
+    for (const auto& [lump, name] : std::vector<std::pair<int, std::string>>{
+             {1, "planes"}, {3, "vertices"}, {5, "nodes"}, {6, "texinfo"}, {7, "faces"}, {9, "clip nodes"},
+             {10, "leaves"}, {11, "mark surfaces"}, {12, "edges"}, {13, "surface edges"}, {14, "models"},
+             {8, "lighting"}})
+      all.push_back(map_case("a map whose " + name + " are one byte short",
+                             with_lump_length(map, lump, le32_at(map, size_t(8 + 8 * lump)) - 1)));
   }
   const auto model_case = [](const std::string& what, const std::string& name, const std::string& bytes,
                               Engines judged_by = BOTH_ENGINES) {
@@ -237,6 +260,51 @@ std::vector<Case> cases() {
     big.far = h;
     all.push_back(big);
   }
+  // Sounds, judged by the engines' clients (24-bit and 0 Hz by quakespasm's alone).
+  {
+    const std::string fmt = riff_chunk("fmt ", pak::pcm_format()), data = riff_chunk("data", std::string(20, '\x80'));
+    for (const auto& [what, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"a sound", pak::good_wav()},
+             {"a 16-bit sound at 22,050 Hz", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 1, 22050, 16)) + data)},
+             {"a sound without RIFF", "RIFX" + le32(4) + "WAVE" + fmt + data},
+             {"a sound that is not WAVE", "RIFF" + le32(4) + "AVI " + fmt + data},
+             {"a sound of 5 bytes", "RIFF0"},
+             {"a sound without fmt", pak::wav(data)},
+             {"a sound without data", pak::wav(fmt + riff_chunk("LIST", "xy"))},
+             {"a sound whose data runs past it", pak::wav(fmt + pak::chunk_head("data", 1000) + "0123456789")},
+             {"a sound whose data is of negative length", pak::wav(fmt + pak::chunk_head("data", 0xfffffff0u) + "01")},
+             {"an odd data chunk without its pad byte at the end", pak::wav(fmt) + "data" + le32(3) + "abc"},
+             {"a sound of a short fmt", pak::wav(riff_chunk("fmt ", "abcd") + data)},
+             {"a sound with a chunk past it before data", pak::wav(fmt + pak::chunk_head("LIST", 5000) + "zz" + data)},
+             {"a sound with a chunk past it after data", pak::wav(fmt + data + pak::chunk_head("ID3 ", 999) + "z")},
+             {"a sound that is not PCM", pak::wav(riff_chunk("fmt ", pak::pcm_format(3)) + data)},
+             {"a stereo sound", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 2)) + data)},
+             {"a 24-bit sound", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 1, 11025, 24)) + data)},
+             {"a sound at 0 Hz", pak::wav(riff_chunk("fmt ", pak::pcm_format(1, 1, 0)) + data)},
+         }) {
+      Case c{what, {pack_bytes({{"sound/a.wav", bytes}})}, {}};
+      c.sound = "a.wav";
+      // darkplaces takes 24-bit samples and a rate of 0 without a word; what it then plays
+      // is not looked at here, so for those the verdict is quakespasm's alone.
+      if (what == "a 24-bit sound" || what == "a sound at 0 Hz") c.judged_by = ENGINE_QUAKE;
+      all.push_back(c);
+    }
+  }
+  // Pictures, judged by darkplaces' client alone.
+  for (const auto& [what, name, bytes] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"a picture", "gfx/a.lmp", pak::lmp(4, 4)},
+           {"a picture outside gfx/", "pics/a.lmp", pak::lmp(16, 2)},
+           {"a picture cut short", "gfx/a.lmp", pak::lmp(4, 4).substr(0, 10)},
+           {"a picture of width 0", "gfx/a.lmp", pak::lmp(0, 5)},
+           {"a picture of negative height", "gfx/a.lmp", pak::lmp(4, -1) + "abcd"},
+           {"a picture with bytes after it", "gfx/a.lmp", pak::lmp(4, 4) + "xyz"},
+           {"a picture without its header", "gfx/a.lmp", "abc"},
+       }) {
+    Case c{what, {pack_bytes({{name, bytes}})}, {}};
+    c.picture = name;
+    c.judged_by = ENGINE_DARKPLACES;
+    all.push_back(c);
+  }
   if (fs::exists(POP_TABLE))
     all.push_back({"the registration table", {pack_bytes({{"gfx/pop.lmp", read_file(POP_TABLE)}, {"a.cfg", a}})},
                    {{"a.cfg", "AAAX"}}});
@@ -260,7 +328,25 @@ void put_packs(const std::string& folder, const Case& c) {
   f.write(c.far.data(), std::streamsize(c.far.size()));
 }
 
+// darkplaces' client, for sounds and pictures: SDL's offscreen video (Mesa's software GL,
+// no display) and its dummy audio device, in a window of 320 x 240. It runs the game
+// folder's autoexec.cfg before its video and sound start, so the probes are deferred to
+// its first frames.
+Run darkplaces_client(const std::string& root, const Case& c) {
+  fs::create_directories(root + "/id1");
+  fs::create_directories(root + "/lint");
+  put_packs(root + "/lint", c);
+  const std::string probe = !c.sound.empty() ? "play " + c.sound + "; soundlist" : "fixtrans " + c.picture;
+  write_file(root + "/lint/autoexec.cfg", "defer 0.1 \"" + probe + "\"\ndefer 0.3 \"quit\"\n");
+  const RunResult r = run_binary(TIMEOUT,
+                                 {"20", DARKPLACES_CLIENT, "-basedir", root, "-nohome", "-game", "lint", "+vid_fullscreen",
+                                  "0", "+vid_width", "320", "+vid_height", "240"},
+                                 "", {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+  return {r.status != 0, r.status, r.out + r.err, root + "/lint/pak0.pak"};
+}
+
 Run darkplaces(const std::string& root, const Case& c) {
+  if (!c.sound.empty() || !c.picture.empty()) return darkplaces_client(root, c);
   fs::create_directories(root + "/id1");
   put_packs(root + "/id1", c);
   std::vector<std::string> args = {"20", DARKPLACES, "-basedir", root, "-nohome", "-ip", "127.0.0.1",
@@ -294,7 +380,43 @@ std::string null_progs() {
          std::string(8 + 36 + 4 + 4 * 200, '\0');
 }
 
+// A UDP port no one holds now: quakespasm stops when its port is taken (by darkplaces,
+// say, run by another test at the same time), and it takes 26000 unless told.
+int free_udp_port() {
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  socklen_t size = sizeof a;
+  int port = 26000;
+  if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+    port = ntohs(a.sin_port);
+  if (s >= 0) ::close(s);
+  return port;
+}
+
+// quakespasm's client, for sounds: SDL's offscreen video (Mesa's software GL, no display)
+// and its dummy audio device, a base game of the real sample pack (the palette, colour
+// map, console background and gfx.wad the client starts with) and the registration
+// table, in a window of 320 x 240.
+Run quakespasm_client(const std::string& root, const Case& c) {
+  fs::create_directories(root + "/id1/gfx");
+  fs::create_directories(root + "/lint");
+  fs::create_directories(root + "/home");
+  fs::copy_file(REAL_PACK, root + "/id1/pak0.pak");
+  fs::copy_file(POP_TABLE, root + "/id1/gfx/pop.lmp");
+  put_packs(root + "/lint", c);
+  write_file(root + "/lint/autoexec.cfg", "play " + c.sound + "\nsoundlist\nquit\n");
+  const RunResult r = run_binary(TIMEOUT,
+                                 {"20", QUAKESPASM, "-window", "-width", "320", "-height", "240", "-port",
+                                  std::to_string(free_udp_port()), "-basedir", root, "-game", "lint"},
+                                 "",
+                                 {"HOME=" + root + "/home", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+  return {r.status != 0, r.status, r.out + r.err, root + "/lint/pak0.pak"};
+}
+
 Run quakespasm(const std::string& root, const Case& c) {
+  if (!c.sound.empty()) return quakespasm_client(root, c);
   fs::create_directories(root + "/id1/gfx");
   fs::create_directories(root + "/lint");
   fs::create_directories(root + "/home");
@@ -315,7 +437,7 @@ Run quakespasm(const std::string& root, const Case& c) {
     commands += "map " + (c.map.empty() ? std::string("lintmodel") : c.map) + "\n";
   }
   write_file(root + "/lint/autoexec.cfg", commands + "quit\n");
-  const RunResult r = run_binary(TIMEOUT, {"20", QUAKESPASM, "-dedicated", "-basedir", root, "-game", "lint"}, "",
+  const RunResult r = run_binary(TIMEOUT, {"20", QUAKESPASM, "-dedicated", "-port", std::to_string(free_udp_port()), "-basedir", root, "-game", "lint"}, "",
                                  {"HOME=" + root + "/home"});
   return {r.status != 0, r.status, r.out + r.err, root + "/lint/pak0.pak"};
 }
@@ -323,6 +445,28 @@ Run quakespasm(const std::string& root, const Case& c) {
 // Whether the engine served the pack as its entries are: it did not stop, its search path
 // lists pak0.pak, and every probe's marker was printed.
 bool did_fine(const Run& run, const Case& c, Engines family, std::string& why) {
+  if (!c.picture.empty()) {
+    if (run.stopped || !has(run.out, "Processing " + c.picture + "... ") || has(run.out, "Couldn't load " + c.picture)) {
+      why = "did not load the picture (status " + std::to_string(run.status) + ")";
+      return false;
+    }
+    return true;
+  }
+  if (!c.sound.empty()) {
+    // soundlist lists each sound as " : NAME", darkplaces one it did not load as
+    // "unloaded : NAME"; darkplaces keeps a sound whose header it cannot read as one
+    // without samples, saying what it missed.
+    bool complained = false;
+    for (const char* complaint : {"Missing RIFF/WAVE chunks", "Missing fmt chunk", "Microsoft PCM format only",
+                                  "Missing data chunk"})
+      complained |= has(run.out, complaint);
+    if (run.stopped || complained || !has(run.out, " : " + c.sound + "\n") ||
+        has(run.out, "unloaded : " + c.sound + "\n")) {
+      why = "did not load the sound (status " + std::to_string(run.status) + ")";
+      return false;
+    }
+    return true;
+  }
   if (family == ENGINE_QUAKE && (!c.map.empty() || !c.model.empty())) {
     if (!has(run.out, "PR_ExecuteProgram: NULL function")) {
       why = "did not load the " + std::string(c.map.empty() ? "model" : "map") + " (status " +
@@ -398,6 +542,7 @@ void judge(const char* engine_name, Engines family, Run (*run)(const std::string
 
 TEST(PaklintEngines, DarkplacesDoesWhatTheDarkplacesVerdictSays) {
   if (!fs::exists(DARKPLACES)) GTEST_SKIP() << "darkplaces-server is not installed; its judgement is skipped";
+  if (!fs::exists(DARKPLACES_CLIENT)) GTEST_SKIP() << "darkplaces is not installed; its judgement is skipped";
   judge("darkplaces", ENGINE_DARKPLACES, darkplaces);
 }
 
@@ -407,9 +552,9 @@ TEST(PaklintEngines, QuakespasmDoesWhatTheQuakeVerdictSays) {
   judge("quakespasm", ENGINE_QUAKE, quakespasm);
 }
 
-// Every code an engine's loader decides on, and those of models, sprites and maps, has a
-// pack in the table (pictures, sounds, ZIP archives, unreadable files and packs over 2 GiB,
-// which this reads from memory, are not here).
+// Every code an engine's loader decides on, and those of models, sprites, sounds, maps
+// and pictures, has a pack in the table (ZIP archives, unreadable files and packs over
+// 2 GiB, which this reads from memory, are not here).
 TEST(PaklintEngines, TheTableCoversEveryCodeAnEngineJudges) {
   std::vector<std::string> covered;
   for (const Case& c : cases()) {
@@ -421,7 +566,8 @@ TEST(PaklintEngines, TheTableCoversEveryCodeAnEngineJudges) {
         "dead-space", "empty-pack", "too-many-entries", "name-empty", "name-unterminated", "name-too-long",
         "name-backslash", "name-absolute", "name-parent", "name-dots", "name-drive", "name-control", "name-uppercase",
         "name-trailing-slash", "name-is-folder", "duplicate", "duplicate-case", "entry-outside-file",
-        "entries-share-data", "entries-overlap", "pop-table", "mdl-header", "mdl-limits", "spr-header"})
+        "entries-share-data", "entries-overlap", "pop-table", "mdl-header", "mdl-limits", "spr-header", "wav-header",
+        "wav-format", "lmp-size"})
     EXPECT_NE(std::find(covered.begin(), covered.end(), code), covered.end()) << code;
   if (real_map().empty()) GTEST_SKIP() << "../shared/realdata is absent: the maps' codes are not in the table";
   for (const char* code : {"bsp-version", "bsp-lumps"})
