@@ -206,6 +206,19 @@ class WindowSound : public testing::Test {
   void keys(const std::string& k) {
     shell("DISPLAY=" + display_ + " xdotool key --delay 50 --window " + window_ + " " + k, true);
   }
+  // ZEB in the window through SDL's disk driver: F5 on the first entry, Esc after
+  // `play_ms`. False when no window appeared.
+  bool play_in_window(int play_ms) {
+    start("disk");
+    if (window_.empty()) return false;
+    sleep_ms(1500);  // the logo takes keys once start-up is done, later under load
+    keys("space");
+    sleep_ms(500);
+    keys("F5");
+    sleep_ms(play_ms);
+    keys("Escape");
+    return true;
+  }
   int wait_exit() {
     int st = 0;
     for (int i = 0; i < 200; ++i, sleep_ms(50))
@@ -222,14 +235,7 @@ class WindowSound : public testing::Test {
 
 TEST_F(WindowSound, F5PlaysTheWavWholeAndWithoutDropouts) {
   write_sound_pack();
-  start("disk");
-  ASSERT_FALSE(window_.empty()) << "no window appeared";
-  sleep_ms(1500);  // the logo takes keys once start-up is done, later under load
-  keys("space");
-  sleep_ms(500);
-  keys("F5");
-  sleep_ms(2500);
-  keys("Escape");
+  ASSERT_TRUE(play_in_window(2500)) << "no window appeared";
   EXPECT_EQ(wait_exit(), 0);
   const Played p = played_from_raw(read_file("sdl.raw"));
   EXPECT_TRUE(same_samples(p.samples, SOUND));
@@ -240,14 +246,7 @@ TEST_F(WindowSound, F5PlaysTheWavWholeAndWithoutDropouts) {
 // interrupt is served on time, so the next block follows within 50 us.
 TEST_F(WindowSound, BlockBoundariesPauseAtMost50us) {
   write_blocks_pack();
-  start("disk");
-  ASSERT_FALSE(window_.empty()) << "no window appeared";
-  sleep_ms(1500);  // the logo takes keys once start-up is done, later under load
-  keys("space");
-  sleep_ms(500);
-  keys("F5");
-  sleep_ms(1500);
-  keys("Escape");
+  ASSERT_TRUE(play_in_window(1500)) << "no window appeared";
   EXPECT_EQ(wait_exit(), 0);
   const Pauses p = block_pauses(samples_from_raw(read_file("sdl.raw")));
   std::printf("window, pauses at the block boundaries: %s\n", p.said().c_str());
@@ -275,23 +274,29 @@ TEST_F(WindowSound, MissingSoundDeviceIsNotReported) {
   EXPECT_EQ(read_file("err.txt").find("ALSA"), std::string::npos) << read_file("err.txt");
 }
 
+// ZEB in tmux on pack.pak through SDL's disk driver (into sdl.raw): F5 on the first
+// entry, Esc after `play_ms`; the screen from the line the shell prints at the end.
+std::string play_in_terminal(const TempDir& dir, int play_ms) {
+  Tmux t;
+  t.start(dir.path());
+  t.keys("'SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sdl.raw " ZEB_BINARY " --display=terminal pack.pak; echo END-$?' Enter");
+  sleep_ms(1500);  // the logo
+  t.keys("Space");
+  t.wait_for("Entry name", 5000);
+  sleep_ms(300);
+  t.keys("F5");
+  sleep_ms(play_ms);
+  t.keys("Escape");
+  return t.wait_for("\nEND-", 5000);
+}
+
 // The terminal opens SDL's audio alone, without a window.
 TEST(TerminalSound, PlaysThroughSdlWhereItFindsADeviceAndSaysNothingWhereNone) {
   if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   write_sound_pack();
   {
-    Tmux t;
-    t.start(dir.path());
-    t.keys("'SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sdl.raw " ZEB_BINARY " --display=terminal pack.pak; echo END-$?' Enter");
-    sleep_ms(1500);  // the logo
-    t.keys("Space");
-    t.wait_for("Entry name", 5000);
-    sleep_ms(300);
-    t.keys("F5");
-    sleep_ms(2500);
-    t.keys("Escape");
-    const std::string end = t.wait_for("\nEND-", 5000);
+    const std::string end = play_in_terminal(dir, 2500);
     EXPECT_NE(end.find("END-0"), std::string::npos) << end;
     const Played p = played_from_raw(read_file("sdl.raw"));
     EXPECT_TRUE(same_samples(p.samples, SOUND));
@@ -325,17 +330,7 @@ TEST(TerminalSound, BlockBoundariesPauseAtMost50us) {
   if (!Tmux::available()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   write_blocks_pack();
-  Tmux t;
-  t.start(dir.path());
-  t.keys("'SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sdl.raw " ZEB_BINARY " --display=terminal pack.pak; echo END-$?' Enter");
-  sleep_ms(1500);  // the logo
-  t.keys("Space");
-  t.wait_for("Entry name", 5000);
-  sleep_ms(300);
-  t.keys("F5");
-  sleep_ms(1500);
-  t.keys("Escape");
-  const std::string end = t.wait_for("\nEND-", 5000);
+  const std::string end = play_in_terminal(dir, 1500);
   EXPECT_NE(end.find("END-0"), std::string::npos) << end;
   const Pauses p = block_pauses(samples_from_raw(read_file("sdl.raw")));
   std::printf("terminal, pauses at the block boundaries: %s\n", p.said().c_str());
