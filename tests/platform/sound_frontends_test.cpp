@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "tests/platform/run_binary.h"
 #include "tests/platform/tmux.h"
+#include "tests/platform/window_harness.h"
 #include "tests/sound/sound_fixture.h"
 
 namespace {
@@ -28,8 +30,8 @@ constexpr int BOUNDARY_US = 50;
 // at most of them.
 constexpr int STALLED_BOUNDARY_US = 500;
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-bool have(const char* tool) { return !shell(std::string("command -v ") + tool, true).empty(); }
+using window_harness::have;
+using window_harness::sleep_ms;
 
 // 1.5 s of a ramp at 11,025 Hz as the fifth entry, where the browser's bar starts.
 const std::string SOUND = ramp(16000);
@@ -163,24 +165,14 @@ class WindowSound : public testing::Test {
 #ifndef ZEB_TEST_WINDOW
     GTEST_SKIP() << "this build has no window front end";
 #endif
-    display_ = ":" + std::to_string(600 + ::getpid() % 300);
-    xvfb_ = ::fork();
-    if (xvfb_ == 0) {
-      ::execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char*)nullptr);
-      ::_exit(127);
-    }
-    for (int i = 0; i < 100; ++i, sleep_ms(50))
-      if (shell("DISPLAY=" + display_ + " xdpyinfo | head -1", true).find("name") != std::string::npos) return;
-    GTEST_SKIP() << "Xvfb cannot start here";
+    xvfb_ = std::make_unique<window_harness::VirtualDisplay>();
+    if (!xvfb_->ready()) GTEST_SKIP() << "Xvfb cannot start here";
+    display_ = xvfb_->name();
   }
   void TearDown() override {
     if (zeb_ > 0) {
       ::kill(zeb_, SIGKILL);
       ::waitpid(zeb_, nullptr, 0);
-    }
-    if (xvfb_ > 0) {
-      ::kill(xvfb_, SIGTERM);
-      ::waitpid(xvfb_, nullptr, 0);
     }
   }
   // zeb in a window on pack.pak with SDL's audio driver `driver`; standard error to err.txt.
@@ -230,7 +222,8 @@ class WindowSound : public testing::Test {
   }
   TempDir dir;
   std::string display_, window_;
-  pid_t xvfb_ = -1, zeb_ = -1;
+  std::unique_ptr<window_harness::VirtualDisplay> xvfb_;
+  pid_t zeb_ = -1;
 };
 
 TEST_F(WindowSound, F5PlaysTheWavWholeAndWithoutDropouts) {

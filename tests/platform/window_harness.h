@@ -3,6 +3,7 @@
 // screenshot with the picture the window should show.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,16 +25,30 @@ namespace window_harness {
 inline bool have(const char* tool) { return !shell(std::string("command -v ") + tool, true).empty(); }
 inline void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Xvfb on a display of its own, for the object's lifetime.
+// Xvfb on a display of its own, for the object's lifetime. Xvfb takes the first display
+// number no other server holds and tells it through a pipe, so tests that run at the same
+// time never share a server.
 class VirtualDisplay {
  public:
-  explicit VirtualDisplay(int first_number) {
-    name_ = ":" + std::to_string(first_number + ::getpid() % 200);
+  VirtualDisplay() {
+    int told[2];
+    if (::pipe(told) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
-      ::execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", (char*)nullptr);
+      ::close(told[0]);
+      const std::string fd = std::to_string(told[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               (char*)nullptr);
       ::_exit(127);
     }
+    ::close(told[1]);
+    std::string number;
+    pollfd in{told[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&in, 1, 10000) == 1 && ::read(told[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(told[0]);
+    if (number.empty()) return;
+    name_ = ":" + number;
     for (int i = 0; i < 100 && !ready(); ++i) sleep_ms(50);
   }
   ~VirtualDisplay() {
@@ -60,7 +75,7 @@ class VirtualDisplay {
   }
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-  bool ready() const { return shell("DISPLAY=" + name_ + " xdpyinfo 2>/dev/null | head -1", true).find("name") != std::string::npos; }
+  bool ready() const { return !name_.empty() && shell("DISPLAY=" + name_ + " xdpyinfo 2>/dev/null | head -1", true).find("name") != std::string::npos; }
   const std::string& name() const { return name_; }
   std::string run(const std::string& command) const { return shell("DISPLAY=" + name_ + " " + command, true); }
 

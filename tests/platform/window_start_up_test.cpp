@@ -29,7 +29,7 @@ class WindowStartUp : public ::testing::Test {
   void SetUp() override {
     if (!have("Xvfb") || !have("xdotool") || !have("xwd") || !have("xwdtopnm") || !have("xdpyinfo") || !have("xwininfo"))
       GTEST_SKIP() << "Xvfb, xdotool, xwd, xdpyinfo, xwininfo or netpbm is not installed";
-    display_ = std::make_unique<VirtualDisplay>(900);
+    display_ = std::make_unique<VirtualDisplay>();
     if (!display_->ready()) GTEST_SKIP() << "Xvfb cannot start here";
   }
   void TearDown() override {

@@ -73,7 +73,7 @@ class WindowRun : public ::testing::Test {
   void SetUp() override {
     if (!have("Xvfb") || !have("xdotool") || !have("xwd") || !have("xwdtopnm") || !have("xdpyinfo") || !have("xwininfo"))
       GTEST_SKIP() << "Xvfb, xdotool, xwd, xdpyinfo, xwininfo or netpbm is not installed";
-    display_ = std::make_unique<VirtualDisplay>(90);
+    display_ = std::make_unique<VirtualDisplay>();
     if (!display_->ready()) GTEST_SKIP() << "Xvfb cannot start here";
   }
   void start(const std::string& extra_env = "") {

@@ -69,7 +69,7 @@ TEST(ZebTiming, AKeyShowsInTheWindowAsSoonAsInAPlainSdlProgramsBesideIt) {
   if (!std::filesystem::exists(pack)) GTEST_SKIP() << "no demo pack in the build";
   TempDir dir;
   std::filesystem::copy_file(pack, dir.file("demo.pak"));
-  VirtualDisplay display(600);  // numbers the other window tests do not take
+  VirtualDisplay display;
   ASSERT_TRUE(display.ready());
   std::map<std::string, double> plain, zeb;
   {
