@@ -167,7 +167,6 @@ class WindowSound : public testing::Test {
 #endif
     xvfb_ = std::make_unique<window_harness::VirtualDisplay>();
     if (!xvfb_->ready()) GTEST_SKIP() << "Xvfb cannot start here";
-    display_ = xvfb_->name();
   }
   void TearDown() override {
     if (zeb_ > 0) {
@@ -179,7 +178,7 @@ class WindowSound : public testing::Test {
   void start(const std::string& driver) {
     zeb_ = ::fork();
     if (zeb_ == 0) {
-      ::setenv("DISPLAY", display_.c_str(), 1);
+      ::setenv("DISPLAY", xvfb_->name().c_str(), 1);
       ::setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
       ::setenv("SDL_DISKAUDIOFILE", "sdl.raw", 1);
       ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -191,12 +190,12 @@ class WindowSound : public testing::Test {
     }
     for (int i = 0; i < 100 && window_.empty(); ++i) {
       sleep_ms(50);
-      window_ = shell("DISPLAY=" + display_ + " xdotool search --name 'zeb - pack.pak' | head -1", true);
+      window_ = shell("DISPLAY=" + xvfb_->name() + " xdotool search --name 'zeb - pack.pak' | head -1", true);
       while (!window_.empty() && std::isspace(static_cast<unsigned char>(window_.back()))) window_.pop_back();
     }
   }
   void keys(const std::string& k) {
-    shell("DISPLAY=" + display_ + " xdotool key --delay 50 --window " + window_ + " " + k, true);
+    shell("DISPLAY=" + xvfb_->name() + " xdotool key --delay 50 --window " + window_ + " " + k, true);
   }
   // ZEB in the window through SDL's disk driver: F5 on the first entry, Esc after
   // `play_ms`. False when no window appeared.
@@ -221,7 +220,7 @@ class WindowSound : public testing::Test {
     return -1;
   }
   TempDir dir;
-  std::string display_, window_;
+  std::string window_;
   std::unique_ptr<window_harness::VirtualDisplay> xvfb_;
   pid_t zeb_ = -1;
 };

@@ -24,6 +24,11 @@ namespace window_harness {
 
 inline bool have(const char* tool) { return !shell(std::string("command -v ") + tool, true).empty(); }
 inline void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// What the tests that take screenshots of a window need beside the build.
+inline bool have_screenshot_tools() {
+  return have("Xvfb") && have("xdotool") && have("xwd") && have("xwdtopnm") && have("xdpyinfo") && have("xwininfo");
+}
+inline constexpr const char* SCREENSHOT_TOOLS = "Xvfb, xdotool, xwd, xdpyinfo, xwininfo or netpbm";
 
 // Xvfb on a display of its own, for the object's lifetime. Xvfb takes the first display
 // number no other server holds and tells it through a pipe, so tests that run at the same

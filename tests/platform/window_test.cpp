@@ -71,8 +71,7 @@ Image picture_dump(const std::string& dump) { return Image{320, 200, stored_png_
 class WindowRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have("Xvfb") || !have("xdotool") || !have("xwd") || !have("xwdtopnm") || !have("xdpyinfo") || !have("xwininfo"))
-      GTEST_SKIP() << "Xvfb, xdotool, xwd, xdpyinfo, xwininfo or netpbm is not installed";
+    if (!have_screenshot_tools()) GTEST_SKIP() << SCREENSHOT_TOOLS << " is not installed";
     display_ = std::make_unique<VirtualDisplay>();
     if (!display_->ready()) GTEST_SKIP() << "Xvfb cannot start here";
   }
